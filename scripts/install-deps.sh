@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package Quillmark needs to build, test and run.
+# Poppler's private C++ API has no stable ABI: the build pins 22.12 (Debian 12's version).
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config ccache clang-format
+  googletest libgtest-dev libgmock-dev
+  # engine
+  libpoppler-private-dev poppler-data libzip-dev libfontconfig-dev
+  # desktop program and raster work
+  qt6-base-dev qt6-qpa-plugins
+  # preview renderer (MuPDF, static, with the libraries it needs)
+  libmupdf-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
+  libfreetype-dev libjpeg-dev zlib1g-dev
+  # fonts that common document fonts resolve to (metric-compatible stand-ins, CJK)
+  fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
+  fonts-urw-base35 fonts-noto-cjk fonts-wqy-zenhei
+  # end-to-end checks: LibreOffice round trip, PDF tools, fidelity measurement
+  libreoffice-writer poppler-utils qpdf unzip
+  python3-fitz python3-numpy python3-opencv python3-lxml
+)
+
+export DEBIAN_FRONTEND=noninteractive
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+    echo "install-deps: all packages present"
+    exit 0
+fi
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,100 @@
+#include "cli/CommandLine.h"
+
+namespace quillmark {
+
+std::string UsageText() {
+    return R"(Usage: quillmark-cli convert FILE.pdf... [-o DIR] [--pages RANGE] [--password PW]
+       quillmark-cli --help | --version
+
+Converts each PDF into an editable Word document. The result of FILE.pdf is
+DIR/FILE/PdfTransResult/FILE.docx (DIR defaults to the PDF's own folder);
+the page images go to DIR/FILE/PdfImages/. Each produced .docx path is printed
+on standard output; progress goes to standard error when it is a terminal.
+
+Options:
+  -o, --output DIR     folder that receives one work folder per PDF
+  -p, --pages RANGE    pages to convert, e.g. "1,5,3-12" (default: all pages);
+                       numbers past the end convert the last page
+      --password PW    password of encrypted PDFs (the command line is visible
+                       to other users: prefer the QUILLMARK_PASSWORD variable)
+  -h, --help           show this help and exit
+  -V, --version        show the version and exit
+
+Files are converted one after another. A file that cannot be opened stops the
+batch: the files after it are not converted. Ctrl-C stops after the current
+page; that file's .docx then holds the pages done so far.
+
+Exit status: 0 when every file converted, 1 when any file failed or was not
+converted, 2 for a usage error, 130 when interrupted.
+)";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string> &args) {
+    CommandLine cmd;
+    auto fail = [&cmd](const std::string &message) {
+        cmd.action = CommandLine::Action::Error;
+        cmd.error = message;
+        return cmd;
+    };
+    if (args.empty())
+        return fail("no command given");
+
+    std::size_t i = 0;
+    bool convert = false;
+    bool onlyFiles = false;
+    for (; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        auto value = [&](std::string &out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        if (!onlyFiles && (arg == "-h" || arg == "--help")) {
+            cmd.action = CommandLine::Action::Help;
+            return cmd;
+        }
+        if (!onlyFiles && (arg == "-V" || arg == "--version")) {
+            cmd.action = CommandLine::Action::Version;
+            return cmd;
+        }
+        if (!onlyFiles && arg == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && (arg == "-o" || arg == "--output")) {
+            if (!value(cmd.outputFolder))
+                return fail("option " + arg + " needs a folder");
+        } else if (!onlyFiles && arg.rfind("--output=", 0) == 0) {
+            cmd.outputFolder = arg.substr(9);
+        } else if (!onlyFiles && (arg == "-p" || arg == "--pages")) {
+            if (!value(cmd.pages))
+                return fail("option " + arg + " needs a page range");
+        } else if (!onlyFiles && arg.rfind("--pages=", 0) == 0) {
+            cmd.pages = arg.substr(8);
+        } else if (!onlyFiles && arg == "--password") {
+            if (!value(cmd.password))
+                return fail("option --password needs a password");
+            cmd.passwordGiven = true;
+        } else if (!onlyFiles && arg.rfind("--password=", 0) == 0) {
+            cmd.password = arg.substr(11);
+            cmd.passwordGiven = true;
+        } else if (!onlyFiles && arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option " + arg);
+        } else if (!convert) {
+            if (arg != "convert")
+                return fail("unknown command " + arg + " (try: convert)");
+            convert = true;
+        } else {
+            cmd.files.push_back(arg);
+        }
+    }
+    if (!convert)
+        return fail("no command given (try: convert)");
+    if (cmd.files.empty())
+        return fail("no PDF file given");
+    if (cmd.pages.find_first_not_of(" \t") == std::string::npos && !cmd.pages.empty())
+        return fail("the page range is empty");
+    cmd.action = CommandLine::Action::Convert;
+    return cmd;
+}
+
+} // namespace quillmark

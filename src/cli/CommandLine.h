@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillmark {
+
+// The parsed command line of quillmark-cli.
+struct CommandLine {
+    enum class Action { Convert, Help, Version, Error };
+    Action action = Action::Error;
+    std::vector<std::string> files;
+    std::string outputFolder; // empty: beside each PDF
+    std::string pages;        // empty: every page
+    std::string password;
+    bool passwordGiven = false;
+    std::string error; // for Action::Error
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string> &args);
+
+std::string UsageText();
+
+} // namespace quillmark

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/PackageFolders.h"
+
+#include <memory>
+#include <string>
+
+class PDFDoc;
+class XRef;
+
+namespace quillmark {
+
+class ImageOutputDev;
+class TextOutputDev;
+
+// Result codes of ConvertPage.
+inline constexpr int kPageOk = 0;
+inline constexpr int kPageWriterFailed = -2;
+inline constexpr int kPageOutOfMemory = -4;
+inline constexpr int kPageFileError = -5;
+inline constexpr int kPageOtherError = -6;
+inline constexpr int kInitFailed = -1;
+
+// Converts one PDF into one .docx: Init, then ConvertPage for each page, then Finish. The
+// package is built as a folder on disk and zipped at the end; destroying the session removes
+// that folder. One session per thread; several sessions may run on separate threads.
+class CConverterSession {
+public:
+    CConverterSession();
+    ~CConverterSession();
+    CConverterSession(const CConverterSession &) = delete;
+    CConverterSession &operator=(const CConverterSession &) = delete;
+
+    // Opens the PDF, prepares the folders and the empty document. Returns the page count, or
+    // kInitFailed with the cause in LastError(). An empty password means none.
+    int Init(const fs::path &pdfPath, const std::string &outputFolder,
+             const std::string &password);
+
+    // The job's first and last page; the page writer closes the document at the last one.
+    void SetFirstPage(int page) { firstPage_ = page; }
+    void SetLastPage(int page) { lastPage_ = page; }
+
+    // Converts one page (a number past the end converts the last page). Returns kPageOk or a
+    // negative code, with the cause in LastError().
+    int ConvertPage(int pageNumber);
+
+    // Packages the pages converted so far. Returns the .docx path, or an empty path with the
+    // cause in LastError() (or in FinishWarning() when the target is open elsewhere).
+    fs::path Finish();
+
+    const std::string &LastError() const { return lastError_; }
+    const std::string &FinishWarning() const { return finishWarning_; }
+
+    // What the page writer reads.
+    const fs::path &DocumentXmlPath() const { return documentXmlPath_; }
+    void SetDocumentXmlPath(const fs::path &path) { documentXmlPath_ = path; }
+    const fs::path &PackageFolder() const { return folders_.packageFolder; }
+    const PackageFolders &Folders() const { return folders_; }
+    int FirstPage() const { return firstPage_; }
+    int LastPage() const { return lastPage_; }
+    int PageCount() const { return pageCount_; }
+    int CurrentPage() const { return currentPage_; }
+    TextOutputDev *TextDevice() const { return textDevice_.get(); }
+    ImageOutputDev *ImageDevice() const { return imageDevice_.get(); }
+
+private:
+    int fail(const std::string &cause);
+    void resetDevices();
+
+    fs::path documentXmlPath_;
+    std::unique_ptr<PDFDoc> document_;
+    XRef *xref_ = nullptr;
+    int firstPage_ = 1;
+    int lastPage_ = 1;
+    int pageCount_ = 1;
+    std::unique_ptr<ImageOutputDev> imageDevice_;
+    std::unique_ptr<TextOutputDev> textDevice_;
+    PackageFolders folders_;
+    fs::path pdfPath_;
+    bool initialised_ = false;
+    int currentPage_ = 1;
+    std::string lastError_;
+    std::string finishWarning_;
+};
+
+} // namespace quillmark

@@ -1,0 +1,76 @@
+#include "engine/PackageTemplates.h"
+
+#include "engine/EmbeddedTemplates.h"
+#include "writer/CMarkup.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace quillmark {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TemplatePart {
+    const char *resource; // file under resources/templates
+    const char *part;     // path inside the package
+};
+
+// Written in this order; _rels/.rels comes last and is the one whose failure counts.
+const TemplatePart kTemplateParts[] = {
+    {"content-types.xml", "[Content_Types].xml"},
+    {"app.xml", "docProps/app.xml"},
+    {"core.xml", "docProps/core.xml"},
+    {"document.xml.rels", "word/_rels/document.xml.rels"},
+    {"theme1.xml", "word/theme/theme1.xml"},
+    {"document.xml", "word/document.xml"},
+    {"endnotes.xml", "word/endnotes.xml"},
+    {"footnotes.xml", "word/footnotes.xml"},
+    {"settings.xml", "word/settings.xml"},
+};
+
+bool writeTemplate(const fs::path &target, const char *resource) {
+    const EmbeddedFile *file = findEmbeddedTemplate(resource);
+    if (!file)
+        return false;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(reinterpret_cast<const char *>(file->data), static_cast<std::streamsize>(file->size));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int WritePackageTemplates(const fs::path &packageFolder) {
+    for (const TemplatePart &part : kTemplateParts)
+        writeTemplate(packageFolder / part.part, part.resource);
+    return writeTemplate(packageFolder / "_rels" / ".rels", "package.rels") ? 0 : -1;
+}
+
+void ExtendContentTypes(const fs::path &packageFolder) {
+    const fs::path path = packageFolder / "[Content_Types].xml";
+    CMarkup xml;
+    if (!xml.LoadFile(path))
+        return;
+    xml.ResetPosition();
+    if (!xml.FindElement("Types") || !xml.EnterElement())
+        return;
+    xml.AddElement("Override");
+    xml.SetAttribute("PartName", "/customXml/itemProps1.xml");
+    xml.SetAttribute("ContentType",
+                     "application/vnd.openxmlformats-officedocument.customXmlProperties+xml");
+    xml.AddElement("Default");
+    xml.SetAttribute("Extension", "jpg");
+    xml.SetAttribute("ContentType", "image/jpg");
+    xml.AddElement("Default");
+    xml.SetAttribute("Extension", "png");
+    xml.SetAttribute("ContentType", "image/png");
+    xml.LeaveElement();
+    xml.SaveFile(path);
+}
+
+} // namespace quillmark

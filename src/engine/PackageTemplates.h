@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quillmark {
+
+// Writes the template parts and the package relationships into a new package folder.
+// Returns 0, or -1 when _rels/.rels cannot be created; other parts that cannot be written are
+// skipped (the zip then lacks them, which the package check will name).
+int WritePackageTemplates(const std::filesystem::path &packageFolder);
+
+// Adds the image types (and the customXml override of the original templates) to
+// [Content_Types].xml. Failures leave the template's content types as they are.
+void ExtendContentTypes(const std::filesystem::path &packageFolder);
+
+} // namespace quillmark

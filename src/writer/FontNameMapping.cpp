@@ -1,0 +1,277 @@
+#include "writer/FontNameMapping.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace quillmark {
+
+namespace {
+
+// Texts removed by CleanFontName, in this order; the order decides which pieces survive.
+constexpr std::string_view kRemovedTexts[] = {
+    "Bold", "Italic", "Oblique", "MT", "Regular", "PS", "IdentityH", "GBK", "Light", ",", "-", " "};
+
+// The names Word gives to common Windows families, and the families that stand in for them here:
+// metric-compatible ones for Latin fonts, the same script and style for East Asian fonts.
+struct WindowsFamilyGroup {
+    std::vector<std::string_view> wordNames;
+    std::vector<std::string_view> standIns;
+};
+
+const std::vector<WindowsFamilyGroup> &WindowsFamilyGroups() {
+    static const std::vector<WindowsFamilyGroup> groups = {
+        {{"Arial"}, {"Liberation Sans", "Arimo", "Albany AMT", "Albany"}},
+        {{"Arial Narrow"}, {"Liberation Sans Narrow", "Nimbus Sans Narrow"}},
+        {{"Times New Roman"}, {"Liberation Serif", "Tinos", "Thorndale AMT", "Thorndale"}},
+        {{"Courier New"}, {"Liberation Mono", "Cousine", "Cumberland AMT", "Cumberland"}},
+        {{"Calibri"}, {"Carlito"}},
+        {{"Cambria"}, {"Caladea"}},
+        {{"Georgia"}, {"Gelasio"}},
+        {{"Symbol"}, {"SymbolNeu", "Standard Symbols PS"}},
+        {{"Bookman Old Style"}, {"URW Bookman", "URW Bookman L", "Bookman URW", "TeX Gyre Bonum"}},
+        {{"Palatino Linotype"}, {"P052", "URW Palladio L", "Palladio URW", "TeX Gyre Pagella"}},
+        {{"Century Schoolbook"},
+         {"C059", "Century Schoolbook L", "Century SchoolBook URW", "TeX Gyre Schola"}},
+        // Simplified Chinese
+        {{"SimSun", "宋体", "NSimSun", "新宋体"},
+         {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN", "AR PL SungtiL GB"}},
+        {{"SimHei", "黑体", "Microsoft YaHei", "微软雅黑", "DengXian", "等线"},
+         {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
+          "Droid Sans Fallback"}},
+        {{"KaiTi", "楷体"}, {"AR PL UKai CN", "AR PL KaitiM GB"}},
+        // Traditional Chinese
+        {{"MingLiU", "細明體", "PMingLiU", "新細明體"},
+         {"Noto Serif CJK TC", "Source Han Serif TC", "AR PL UMing TW", "AR PL UMing TW MBE",
+          "AR PL Mingti2L Big5"}},
+        {{"Microsoft JhengHei", "微軟正黑體"}, {"Noto Sans CJK TC", "Source Han Sans TC"}},
+        {{"DFKai-SB", "標楷體"}, {"AR PL UKai TW", "AR PL UKai TW MBE", "AR PL KaitiM Big5"}},
+        // Japanese
+        {{"MS Mincho", "ＭＳ 明朝", "MS PMincho", "ＭＳ Ｐ明朝", "Yu Mincho", "游明朝"},
+         {"Noto Serif CJK JP", "Source Han Serif JP", "IPAMincho", "IPAPMincho", "IPAexMincho",
+          "TakaoMincho", "TakaoPMincho"}},
+        {{"MS Gothic", "ＭＳ ゴシック", "MS PGothic", "ＭＳ Ｐゴシック", "MS UI Gothic", "Meiryo",
+          "メイリオ", "Yu Gothic", "游ゴシック"},
+         {"Noto Sans CJK JP", "Source Han Sans JP", "IPAGothic", "IPAPGothic", "IPAexGothic",
+          "TakaoGothic", "TakaoPGothic", "VL Gothic", "VL PGothic"}},
+        // Korean
+        {{"Malgun Gothic", "맑은 고딕", "Gulim", "굴림", "Dotum", "돋움"},
+         {"Noto Sans CJK KR", "Source Han Sans KR", "NanumGothic", "NanumBarunGothic", "UnDotum"}},
+        {{"Batang", "바탕"},
+         {"Noto Serif CJK KR", "Source Han Serif KR", "NanumMyeongjo", "UnBatang"}},
+        {{"Gungsuh", "궁서"}, {"UnGungseo"}},
+    };
+    return groups;
+}
+
+// The table consulted when no installed font matches; keys are lower case. When several rows
+// match, the lowest one wins.
+struct TableRow {
+    bool equals; // true: the whole name is the key; false: the name contains the key
+    std::string_view key;
+    std::string_view wordName;
+};
+
+constexpr TableRow kTable[] = {
+    {true, "timesroman", "Times New Roman"},
+    {true, "simsun", "宋体"},
+    {true, "simhei", "黑体"},
+    {true, "simkai", "楷体"},
+    {true, "simli", "隶书"},
+    {true, "simyou", "幼圆"},
+    {true, "simfang", "仿宋"},
+    {true, "fangsong", "仿宋"},
+    {false, "kaiti", "楷体"},
+    {false, "lisu", "隶书"},
+    {false, "youyuan", "幼圆"},
+    {false, "fzstk", "方正舒体"},
+    {false, "fzshuti", "方正舒体"},
+    {false, "fzytk", "方正姚体"},
+    {false, "fzyaoti", "方正姚体"},
+    {false, "stcaiyun", "华文彩云"},
+    {false, "stxinwei", "华文新魏"},
+    {false, "stzhongs", "华文中宋"},
+    {false, "stzhongsong", "华文中宋"},
+    {false, "stfangso", "华文仿宋"},
+    {false, "stfangsong", "华文仿宋"},
+    {false, "stxihei", "华文细黑"},
+    {false, "stxingka", "华文行楷"},
+    {false, "stxingkai", "华文行楷"},
+    {false, "gillsans", "Gill Sans MT"},
+};
+
+constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
+
+// Decodes the UTF-8 sequence starting at `pos`; sets `length` to its byte count (1 when invalid).
+char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t &length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+    std::size_t count;
+    char32_t value;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        count = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return kInvalidCodePoint;
+    }
+    if (pos + count > text.size())
+        return kInvalidCodePoint;
+    for (std::size_t i = 1; i < count; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80)
+            return kInvalidCodePoint;
+        value = (value << 6) | (byte(pos + i) & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return kInvalidCodePoint;
+    length = count;
+    return value;
+}
+
+// The C library's wide white space in a UTF-8 locale, independent of the process locale.
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
+           (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+}
+
+// True when `text` is valid UTF-8 without control characters, so it can go into XML as it is.
+bool IsWritableName(std::string_view text) {
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        const char32_t c = DecodeUtf8(text, pos, length);
+        if (c == kInvalidCodePoint || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+    std::size_t length = 0;
+    while (!text.empty() && IsWhiteSpace(DecodeUtf8(text, 0, length)))
+        text.remove_prefix(length);
+    while (!text.empty()) {
+        // Step back to the lead byte of the last sequence (at most three continuation bytes).
+        std::size_t start = text.size() - 1;
+        while (start > 0 && text.size() - start < 4 &&
+               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        const char32_t c = DecodeUtf8(text, start, length);
+        if (start + length != text.size() || !IsWhiteSpace(c))
+            break;
+        text.remove_suffix(length);
+    }
+    return text;
+}
+
+// Removes every occurrence of `piece` found in one left-to-right scan; what the removal joins
+// together stays.
+void RemoveAll(std::string &text, std::string_view piece) {
+    if (text.find(piece) == std::string::npos)
+        return;
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(piece, pos)) != std::string::npos;
+         pos = hit + piece.size())
+        kept.append(text, pos, hit - pos);
+    kept.append(text, pos, std::string::npos);
+    text.swap(kept);
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool LessCaseInsensitiveThenExact(const std::string &a, const std::string &b) {
+    const auto lowerLess = [](char x, char y) {
+        return static_cast<unsigned char>(AsciiLower(x)) <
+               static_cast<unsigned char>(AsciiLower(y));
+    };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess))
+        return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess))
+        return false;
+    return a < b;
+}
+
+} // namespace
+
+InstalledFontList::InstalledFontList(const std::vector<std::string> &faceNames) {
+    std::vector<std::string> names;
+    names.reserve(faceNames.size());
+    for (const std::string &name : faceNames) {
+        if (!name.empty() && IsWritableName(name))
+            names.push_back(name);
+    }
+
+    // A Windows family counts as installed when one of its stand-ins is.
+    std::vector<std::string> wordNames;
+    const std::unordered_set<std::string> present(names.begin(), names.end());
+    for (const WindowsFamilyGroup &group : WindowsFamilyGroups()) {
+        const bool standInPresent = std::any_of(
+            group.standIns.begin(), group.standIns.end(),
+            [&](std::string_view standIn) { return present.count(std::string(standIn)) != 0; });
+        if (standInPresent)
+            wordNames.insert(wordNames.end(), group.wordNames.begin(), group.wordNames.end());
+    }
+    names.insert(names.end(), wordNames.begin(), wordNames.end());
+
+    std::sort(names.begin(), names.end(), LessCaseInsensitiveThenExact);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    fonts_.reserve(names.size());
+    for (std::string &name : names) {
+        std::string cleaned = CleanFontName(name);
+        if (!cleaned.empty())
+            firstByCleaned_.emplace(cleaned, fonts_.size());
+        fonts_.push_back({std::move(name), std::move(cleaned)});
+    }
+}
+
+const std::string *InstalledFontList::FindCleaned(const std::string &cleaned) const {
+    const auto found = firstByCleaned_.find(cleaned);
+    return found == firstByCleaned_.end() ? nullptr : &fonts_[found->second].faceName;
+}
+
+std::string CleanFontName(std::string_view name) {
+    std::string cleaned(name);
+    for (std::string_view piece : kRemovedTexts)
+        RemoveAll(cleaned, piece);
+    return std::string(TrimWhiteSpace(cleaned));
+}
+
+std::string_view StripSubsetTag(std::string_view name) {
+    const std::size_t plus = name.rfind('+');
+    return plus == std::string_view::npos ? name : name.substr(plus + 1);
+}
+
+std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName) {
+    if (fonts.Empty())
+        return std::string(kFallbackFontName);
+    const std::string cleaned = CleanFontName(StripSubsetTag(pdfName));
+    if (const std::string *faceName = fonts.FindCleaned(cleaned))
+        return *faceName;
+
+    std::string lower = cleaned;
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    std::string_view answer = kFallbackFontName;
+    for (const TableRow &row : kTable) {
+        const bool matches =
+            row.equals ? lower == row.key : lower.find(row.key) != std::string::npos;
+        if (matches)
+            answer = row.wordName;
+    }
+    return std::string(answer);
+}
+
+} // namespace quillmark

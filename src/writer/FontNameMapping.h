@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quillmark {
+
+// The font a document names when nothing better is known.
+inline constexpr std::string_view kFallbackFontName = "Calibri";
+
+// One typeface family a document may name: the name as Word shows it and that name cleaned the
+// way PDF font names are cleaned, so the two can be compared.
+struct InstalledFont {
+    std::string faceName;
+    std::string cleanedName;
+};
+
+// The families that count as installed, sorted case-insensitively, then exactly, without repeats.
+// Besides the given face names it holds the Word names of the common Windows families whose
+// stand-in is among them ("Arial" for Liberation Sans, "SimSun" and "宋体" for Noto Serif CJK SC),
+// so a document names the font Word would show rather than the family that replaces it here.
+// Built once, then only read: safe to share between threads.
+class InstalledFontList {
+public:
+    // No installed fonts: every name maps to the fallback.
+    InstalledFontList() = default;
+    // Face names in any order, repeats allowed; names that are not valid UTF-8 or hold control
+    // characters are left out because they cannot be written into the document.
+    explicit InstalledFontList(const std::vector<std::string> &faceNames);
+
+    const std::vector<InstalledFont> &Fonts() const { return fonts_; }
+    bool Empty() const { return fonts_.empty(); }
+
+    // The face name of the first font in list order whose cleaned name is `cleaned`, or null.
+    // An empty `cleaned` matches nothing: a name made only of style words names no family.
+    const std::string *FindCleaned(const std::string &cleaned) const;
+
+private:
+    std::vector<InstalledFont> fonts_;
+    std::unordered_map<std::string, std::size_t> firstByCleaned_;
+};
+
+// Drops style words, "MT"/"PS" suffixes, encoding tags, commas, hyphens and spaces, in a fixed
+// order, then white space at both ends: "TimesNewRomanPS-BoldMT" -> "TimesNewRoman".
+std::string CleanFontName(std::string_view name);
+
+// Drops everything up to and including the last "+", the subset tag: "ABCDEF+ArialMT" -> "ArialMT".
+std::string_view StripSubsetTag(std::string_view name);
+
+// The Word font name for a PDF font name: the installed family with the same cleaned name, else a
+// fixed table aimed at Chinese fonts, else the fallback. The subset tag may still be present.
+std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName);
+
+} // namespace quillmark

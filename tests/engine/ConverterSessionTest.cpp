@@ -1,0 +1,126 @@
+#include "engine/ConverterSession.h"
+#include "support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quillmark {
+namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ConverterSessionTest, FinishRightAfterInitGivesTheEmptyPackage) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", test::MakePdf({"", ""}));
+    fs::path docx;
+    {
+        CConverterSession session;
+        ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), 2)
+            << session.LastError();
+        docx = session.Finish();
+        ASSERT_EQ(docx, dir / "out/in/PdfTransResult/in.docx") << session.LastError();
+        EXPECT_TRUE(fs::is_directory(dir / "out/in/~QuillmarkFiles"));
+    }
+    EXPECT_FALSE(fs::exists(dir / "out/in/~QuillmarkFiles"));
+    EXPECT_FALSE(fs::exists(dir / "out/in/PdfTransResult/tmp.zip"));
+
+    const std::vector<std::string> entries = test::ZipEntries(docx);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "[Content_Types].xml");
+    EXPECT_EQ(sorted(entries),
+              sorted({"[Content_Types].xml", "_rels/.rels", "docProps/app.xml",
+                      "docProps/core.xml", "word/_rels/document.xml.rels",
+                      "word/theme/theme1.xml", "word/document.xml", "word/endnotes.xml",
+                      "word/footnotes.xml", "word/settings.xml"}));
+
+    const std::string types = test::ZipEntry(docx, "[Content_Types].xml");
+    const std::string added =
+        "<Override PartName=\"/customXml/itemProps1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.customXmlProperties+xml\"/>"
+        "\r\n<Default Extension=\"jpg\" ContentType=\"image/jpg\"/>\r\n"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/>\r\n</Types>";
+    EXPECT_NE(types.find(added), std::string::npos) << types;
+    EXPECT_EQ(test::ZipEntry(docx, "_rels/.rels").size(), 588u);
+
+    const std::string document = test::ZipEntry(docx, "word/document.xml");
+    EXPECT_EQ(document.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                             "<w:document xmlns:ve=",
+                             0),
+              0u)
+        << document;
+    EXPECT_NE(document.find("\r\n<w:body/>\r\n</w:document>\r\n"), std::string::npos);
+}
+
+TEST(ConverterSessionTest, EncryptedDocumentOpensOnlyWithAPassword) {
+    const fs::path pdf = test::CorpusFile("extra/libreoffice-writer-password.pdf");
+    struct Case {
+        const char *password;
+        bool opens;
+    } cases[] = {{"", false}, {"wrong", false}, {"openpassword", true},
+                 {"permissionpassword", true}};
+    for (const Case &c : cases) {
+        test::TempFolder dir;
+        CConverterSession session;
+        const int pages = session.Init(pdf, dir.path().string(), c.password);
+        EXPECT_EQ(pages >= 0, c.opens) << c.password << ": " << session.LastError();
+        if (!c.opens) {
+            EXPECT_FALSE(session.LastError().empty());
+            // a document that does not open creates no folder
+            EXPECT_TRUE(fs::is_empty(dir.path()));
+        } else {
+            EXPECT_EQ(session.ConvertPage(1), kPageOk) << session.LastError();
+            EXPECT_FALSE(session.Finish().empty()) << session.LastError();
+        }
+    }
+}
+
+TEST(ConverterSessionTest, PagePastTheEndConvertsTheLastPage) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", test::MakePdf({"", "", ""}));
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", "", ""), 3);
+    EXPECT_EQ(session.ConvertPage(12), kPageOk);
+    EXPECT_EQ(session.CurrentPage(), 3);
+    // with an empty output folder the work folder lands beside the PDF
+    EXPECT_TRUE(fs::is_directory(dir / "in/PdfTransResult"));
+}
+
+TEST(ConverterSessionTest, SessionThatNeverOpenedLeavesTheDiskAlone) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", "not a pdf at all");
+    {
+        CConverterSession untouched;
+        CConverterSession failed;
+        EXPECT_EQ(failed.Init(dir / "in.pdf", "", ""), kInitFailed);
+        EXPECT_TRUE(failed.Finish().empty());
+        EXPECT_EQ(failed.ConvertPage(1), kPageOtherError);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ConverterSessionTest, SecondConversionReplacesTheFirstDocx) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", test::MakePdf({""}));
+    test::WriteFile(dir / "out/in/PdfTransResult/in.docx", "old");
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), 1);
+    const fs::path docx = session.Finish();
+    ASSERT_FALSE(docx.empty()) << session.LastError();
+    EXPECT_NE(test::ReadFile(docx), "old");
+}
+
+TEST(ConverterSessionTest, UnwritableOutputFolderFailsInitWithTheCause) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", test::MakePdf({""}));
+    test::WriteFile(dir / "blocker", "a file where a folder should be");
+    CConverterSession session;
+    EXPECT_EQ(session.Init(dir / "in.pdf", (dir / "blocker").string(), ""), kInitFailed);
+    EXPECT_NE(session.LastError().find("blocker"), std::string::npos) << session.LastError();
+}
+
+} // namespace
+} // namespace quillmark

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillmark::test {
+
+// A small PDF with one page per content stream (US Letter, Helvetica as /F1), with a correct
+// cross-reference table.
+std::string MakePdf(const std::vector<std::string> &pageContents, double width = 612,
+                    double height = 792);
+
+// Writes bytes to a file, creating its folder.
+void WriteFile(const std::filesystem::path &path, const std::string &bytes);
+
+std::string ReadFile(const std::filesystem::path &path);
+
+// A fresh, empty folder under the system's temporary folder, removed by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A file of the shared corpus, e.g. "samples/demo-text.pdf".
+std::filesystem::path CorpusFile(const std::string &relative);
+
+// The names of the entries of a zip archive, in archive order; empty when it cannot be read.
+std::vector<std::string> ZipEntries(const std::filesystem::path &archive);
+
+// One entry's bytes.
+std::string ZipEntry(const std::filesystem::path &archive, const std::string &name);
+
+} // namespace quillmark::test

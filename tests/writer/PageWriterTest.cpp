@@ -1,0 +1,92 @@
+#include "writer/CMarkup.h"
+#include "writer/PageWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmark {
+namespace {
+
+const char *kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// A builder positioned inside an empty w:body, as the page writer has it.
+CMarkup bodyBuilder() {
+    CMarkup xml;
+    xml.SetDocument(kDeclaration);
+    xml.AddElement("w:document");
+    xml.EnterElement();
+    xml.AddElement("w:body");
+    xml.EnterElement();
+    return xml;
+}
+
+std::string body(const CMarkup &xml) {
+    const std::string &doc = xml.GetDoc();
+    const std::size_t start = doc.find("<w:body>");
+    const std::size_t end = doc.find("</w:body>");
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+    return doc.substr(start + 10, end - start - 10);
+}
+
+const SectionGeometry kLetter{612, 792, 1, {612}, {}};
+const std::string kLetterProps = "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>\r\n"
+                                 "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>\r\n";
+const std::string kBodyLevel = "<w:sectPr>\r\n" + kLetterProps + "</w:sectPr>\r\n";
+const std::string kBodyLevelContinuous =
+    "<w:sectPr>\r\n<w:type w:val=\"continuous\"/>\r\n" + kLetterProps + "</w:sectPr>\r\n";
+const std::string kNewPage = "<w:p>\r\n<w:pPr>\r\n" + kBodyLevel + "</w:pPr>\r\n</w:p>\r\n";
+const std::string kContinuous =
+    "<w:p>\r\n<w:pPr>\r\n" + kBodyLevelContinuous + "</w:pPr>\r\n</w:p>\r\n";
+
+TEST(PageWriterTest, SectionBreaksOfAPage) {
+    struct Case {
+        const char *name;
+        bool lastPage;
+        int sections;
+        std::string body;
+    } cases[] = {
+        {"one section, last page", true, 1, kBodyLevel},
+        {"two sections, last page", true, 2, kNewPage + kBodyLevelContinuous},
+        {"three sections, not last", false, 3, kNewPage + kContinuous + kContinuous},
+        {"one section, not last", false, 1, kNewPage},
+    };
+    for (const Case &c : cases) {
+        CMarkup xml = bodyBuilder();
+        PageWriterState state;
+        state.lastPage = c.lastPage;
+        ComposePage(state, 4, xml, std::vector<SectionGeometry>(c.sections, kLetter));
+        EXPECT_EQ(body(xml), c.body) << c.name;
+        EXPECT_EQ(state.breakPage, c.lastPage && c.sections == 1 ? -1 : 4) << c.name;
+    }
+}
+
+TEST(PageWriterTest, UnequalColumnsAreWrittenWithTheirWidthsAndGaps) {
+    CMarkup xml = bodyBuilder();
+    WriteSectionBreak(xml, SectionGeometry{612, 792, 2, {300, 280}, {12}},
+                      SectionBreak::BodyLevel);
+    EXPECT_EQ(body(xml), "<w:sectPr>\r\n" + kLetterProps +
+                             "<w:cols w:num=\"2\" w:equalWidth=\"0\">\r\n"
+                             "<w:col w:w=\"6000.000000\" w:space=\"240.000000\"/>\r\n"
+                             "<w:col w:w=\"5600.000000\"/>\r\n</w:cols>\r\n</w:sectPr>\r\n");
+}
+
+TEST(PageWriterTest, EarlierBodyLevelPropertiesBecomeASectionBreakParagraph) {
+    // A page list like 3,2 on a three-page file flags page 3 as the last: when page 2 follows,
+    // the document must keep one body-level w:sectPr, last in w:body.
+    CMarkup xml = bodyBuilder();
+    WriteSectionBreak(xml, kLetter, SectionBreak::BodyLevel);
+    std::string text = xml.GetDoc();
+    ASSERT_TRUE(DemoteBodySectionProperties(text));
+
+    CMarkup expected = bodyBuilder();
+    WriteSectionBreak(expected, kLetter, SectionBreak::NewPageParagraph);
+    EXPECT_EQ(text, expected.GetDoc());
+
+    // nothing to do when the body ends with a paragraph, or has no section at all
+    EXPECT_FALSE(DemoteBodySectionProperties(text));
+    std::string empty = bodyBuilder().GetDoc();
+    EXPECT_FALSE(DemoteBodySectionProperties(empty));
+}
+
+} // namespace
+} // namespace quillmark
