@@ -80,7 +80,8 @@ int main(int argc, char **argv) {
         std::cout << "quillmark-cli " << QUILLMARK_VERSION << "\n";
         return 0;
     case CommandLine::Action::Error:
-        std::cerr << "quillmark-cli: " << cmd.error << "\n" << "Try 'quillmark-cli --help'.\n";
+        std::cerr << "quillmark-cli: " << cmd.error << "\n"
+                  << "Try 'quillmark-cli --help'.\n";
         return 2;
     case CommandLine::Action::Convert:
         break;
@@ -137,15 +138,13 @@ int main(int argc, char **argv) {
             break;
         case WorkerMessage::Kind::SaveFailed:
             text = message.file + ": no .docx written: " +
-                   (message.caption.empty() ? message.text
-                                            : message.caption + ": " + message.text);
+                   (message.caption.empty() ? message.text : message.caption + ": " + message.text);
             break;
         case WorkerMessage::Kind::Cancelled:
             cancelled = true;
             text = message.output.empty()
                        ? message.file + ": interrupted"
-                       : message.file + ": interrupted; pages done so far are in " +
-                             message.output;
+                       : message.file + ": interrupted; pages done so far are in " + message.output;
             if (!message.output.empty())
                 std::cout << message.output << std::endl;
             break;

@@ -113,10 +113,9 @@ int CConverterSession::ConvertPage(int pageNumber) {
     currentPage_ = pageNumber > pageCount_ ? pageCount_ : pageNumber;
     try {
         TakePopplerDiagnostic();
-        const bool rendered =
-            RenderPage(*document_, currentPage_, *textDevice_,
-                       [this](Gfx *gfx) { textDevice_->setGfx(gfx); }) &&
-            RenderPage(*document_, currentPage_, *imageDevice_);
+        const bool rendered = RenderPage(*document_, currentPage_, *textDevice_,
+                                         [this](Gfx *gfx) { textDevice_->setGfx(gfx); }) &&
+                              RenderPage(*document_, currentPage_, *imageDevice_);
         if (!rendered) {
             resetDevices();
             lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";
@@ -135,8 +134,8 @@ int CConverterSession::ConvertPage(int pageNumber) {
         return kPageOutOfMemory;
     } catch (const fs::filesystem_error &e) {
         resetDevices();
-        lastError_ = std::string("file error on page ") + std::to_string(currentPage_) + ": " +
-                     e.what();
+        lastError_ =
+            std::string("file error on page ") + std::to_string(currentPage_) + ": " + e.what();
         return kPageFileError;
     } catch (const std::exception &e) {
         resetDevices();
@@ -154,7 +153,8 @@ fs::path CConverterSession::Finish() {
     FinishResult result = FinishPackage(folders_);
     if (!result.warning.empty()) {
         finishWarning_ = result.warning;
-        lastError_ = "the target " + (folders_.resultFolder / (folders_.baseName + ".docx")).string() +
+        lastError_ = "the target " +
+                     (folders_.resultFolder / (folders_.baseName + ".docx")).string() +
                      " is open in another program";
     } else if (!result.error.empty()) {
         lastError_ = result.error;

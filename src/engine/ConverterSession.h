@@ -33,8 +33,7 @@ public:
 
     // Opens the PDF, prepares the folders and the empty document. Returns the page count, or
     // kInitFailed with the cause in LastError(). An empty password means none.
-    int Init(const fs::path &pdfPath, const std::string &outputFolder,
-             const std::string &password);
+    int Init(const fs::path &pdfPath, const std::string &outputFolder, const std::string &password);
 
     // The job's first and last page; the page writer closes the document at the last one.
     void SetFirstPage(int page) { firstPage_ = page; }

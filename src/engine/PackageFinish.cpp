@@ -38,12 +38,12 @@ FinishResult FinishPackage(const PackageFolders &folders) {
     std::error_code ec;
 
     ZipArchive archive;
-    const bool ok = archive.Create(archivePath) && archive.AddFolder(folders.packageFolder) &&
-                    archive.Close();
+    const bool ok =
+        archive.Create(archivePath) && archive.AddFolder(folders.packageFolder) && archive.Close();
     if (!ok) {
         fs::remove(archivePath, ec);
-        result.error = archive.Error().empty() ? "cannot write " + archivePath.string()
-                                               : archive.Error();
+        result.error =
+            archive.Error().empty() ? "cannot write " + archivePath.string() : archive.Error();
         return result;
     }
 

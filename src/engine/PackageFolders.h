@@ -7,7 +7,8 @@ namespace quillmark {
 
 namespace fs = std::filesystem;
 
-// The folders of one conversion: <base folder>/<base name>/{~QuillmarkFiles,PdfTransResult,PdfImages}.
+// The folders of one conversion: <base folder>/<base
+// name>/{~QuillmarkFiles,PdfTransResult,PdfImages}.
 struct PackageFolders {
     std::string baseName; // the PDF's file name without its last extension
     fs::path workFolder;

@@ -1,9 +1,9 @@
 #include "engine/PopplerRuntime.h"
 
-#include <GlobalParams.h>
-#include <GfxState.h>
-#include <PDFDoc.h>
 #include <Error.h>
+#include <GfxState.h>
+#include <GlobalParams.h>
+#include <PDFDoc.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -49,8 +49,7 @@ bool ZipArchive::AddFolder(const fs::path &folder) {
         return false;
     std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec))
             files.push_back(it->path());
     }
@@ -76,8 +75,8 @@ bool ZipArchive::AddFolder(const fs::path &folder) {
             fail("cannot read " + file.string() + ": " + zip_strerror(archive_));
             return false;
         }
-        const zip_int64_t index = zip_file_add(archive_, name.c_str(), source,
-                                               ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        const zip_int64_t index =
+            zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(source);
             fail("cannot add " + name + ": " + zip_strerror(archive_));

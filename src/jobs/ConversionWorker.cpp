@@ -47,8 +47,8 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
         // A cancel that arrives between two files must not start (and package empty) the next.
         if (batch.cancel.load() == 1) {
             batch.idle = 1;
-            report(onMessage, {WorkerMessage::Kind::Cancelled, i, list->GetText(i, kColFile), "",
-                               "", ""});
+            report(onMessage,
+                   {WorkerMessage::Kind::Cancelled, i, list->GetText(i, kColFile), "", "", ""});
             return 1;
         }
         list->SetText(i, kColStatus, kStatusConverting);
@@ -60,7 +60,8 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
         const int pageCount = session.Init(file, batch.outputFolder, password);
         if (pageCount < 0) {
             list->SetText(i, kColStatus, kStatusInitError);
-            report(onMessage, {WorkerMessage::Kind::InitFailed, i, file, "", session.LastError(), ""});
+            report(onMessage,
+                   {WorkerMessage::Kind::InitFailed, i, file, "", session.LastError(), ""});
             break;
         }
 
@@ -79,21 +80,22 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
                 return 1;
             }
             list->SetText(i, kColIndicator, ProgressText(j, count));
-            const int page = pages[static_cast<std::size_t>(j)] > 0 ? pages[static_cast<std::size_t>(j)] : 1;
+            const int page =
+                pages[static_cast<std::size_t>(j)] > 0 ? pages[static_cast<std::size_t>(j)] : 1;
             if (session.ConvertPage(page) != kPageOk)
-                report(onMessage, {WorkerMessage::Kind::PageFailed, i, file, "",
-                                   session.LastError(), ""});
+                report(onMessage,
+                       {WorkerMessage::Kind::PageFailed, i, file, "", session.LastError(), ""});
         }
 
         const fs::path docx = session.Finish();
         list->SetText(i, kColIndicator, "100%");
         if (docx.empty()) {
             list->SetText(i, kColStatus, kStatusSaveError);
-            report(onMessage, {WorkerMessage::Kind::SaveFailed, i, file,
-                               session.FinishWarning().empty() ? "" : "Warning",
-                               session.FinishWarning().empty() ? session.LastError()
-                                                               : session.FinishWarning(),
-                               ""});
+            report(onMessage,
+                   {WorkerMessage::Kind::SaveFailed, i, file,
+                    session.FinishWarning().empty() ? "" : "Warning",
+                    session.FinishWarning().empty() ? session.LastError() : session.FinishWarning(),
+                    ""});
         } else {
             list->SetText(i, kColStatus, kStatusSuccess);
             list->SetText(i, kColFileDst, docx.string());

@@ -58,13 +58,13 @@ FileProbe ProbeFile(const std::string &path, const std::string &password) {
     if (!password.empty())
         pw.emplace(password);
     PDFDoc doc(std::make_unique<GooString>(path), pw, pw);
-    probe.encrypted = (doc.isOk() && doc.isEncrypted()) ||
-                      (!doc.isOk() && doc.getErrorCode() == errEncrypted);
+    probe.encrypted =
+        (doc.isOk() && doc.isEncrypted()) || (!doc.isOk() && doc.getErrorCode() == errEncrypted);
     if (!doc.isOk()) {
         if (doc.getErrorCode() == errEncrypted) {
             probe.result = pw ? FileProbe::Result::WrongPassword : FileProbe::Result::NeedsPassword;
-            probe.error = pw ? "the password is wrong"
-                             : "the file is password-protected: give its password";
+            probe.error =
+                pw ? "the password is wrong" : "the file is password-protected: give its password";
         } else if (doc.getErrorCode() == errOpenFile) {
             probe.error = "cannot open the file";
         } else {

@@ -9,12 +9,12 @@ namespace quillmark {
 struct FileProbe {
     enum class Result {
         Ok,
-        Unreadable,      // missing, a folder, or no permission
-        TooShort,        // fewer than four bytes
-        NotPdf,          // does not start with "%PDF"
-        NeedsPassword,   // encrypted and the empty password does not open it
-        WrongPassword,   // encrypted and the given password does not open it
-        Damaged,         // starts with "%PDF" but cannot be read
+        Unreadable,    // missing, a folder, or no permission
+        TooShort,      // fewer than four bytes
+        NotPdf,        // does not start with "%PDF"
+        NeedsPassword, // encrypted and the empty password does not open it
+        WrongPassword, // encrypted and the given password does not open it
+        Damaged,       // starts with "%PDF" but cannot be read
     };
     Result result = Result::Unreadable;
     std::string sizeText;

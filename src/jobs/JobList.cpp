@@ -38,8 +38,7 @@ int JobList::RowCount() const {
 
 std::string JobList::GetText(int row, int column) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
-        column >= kJobColumnCount)
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= kJobColumnCount)
         return {};
     return rows_[row][column];
 }

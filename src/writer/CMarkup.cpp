@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <system_error>
 #include <unordered_map>
 
 namespace quillmark {
@@ -334,6 +336,11 @@ std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
     return out;
 }
 
+// Room for the markup a page adds, so the first insertion does not copy the whole text again.
+std::size_t withEditingRoom(std::size_t size) {
+    return size + size / 16 + 4096;
+}
+
 bool startsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
 }
@@ -382,6 +389,12 @@ void CMarkup::parse() {
     std::unordered_map<std::string_view, int> openNames;
     const std::string_view t = text_;
     const std::size_t n = t.size();
+    // Every element has one '<' not followed by '/': allocate the index once, with room for the
+    // elements a page typically adds, so amending a large part does not copy the whole index.
+    std::size_t starts = 0;
+    for (std::size_t k = t.find('<'); k != std::string_view::npos; k = t.find('<', k + 1))
+        starts += k + 1 < n && t[k + 1] != '/';
+    nodes_.reserve(starts + starts / 8 + 256);
 
     const auto closeTop = [&](std::size_t end, int endTagLength) {
         Node &node = nodes_[open.back().node];
@@ -535,7 +548,11 @@ bool CMarkup::SetDocument(std::string_view text) {
         text_.clear();
         return false;
     }
-    text_.assign(text);
+    // A fresh string, since `text` may view the current one (SetDocument(GetDoc())).
+    std::string copy;
+    copy.reserve(withEditingRoom(text.size()));
+    copy.assign(text);
+    text_ = std::move(copy);
     parse();
     return true;
 }
@@ -551,6 +568,10 @@ bool CMarkup::LoadFile(const std::filesystem::path &path) {
     if (!file)
         return false;
     std::string bytes;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size < static_cast<std::uintmax_t>(INT_MAX))
+        bytes.reserve(withEditingRoom(size));
     char buffer[1 << 16];
     bool ok = true;
     while (true) {
@@ -589,12 +610,16 @@ bool CMarkup::LoadFile(const std::filesystem::path &path) {
         encoding = Encoding::Utf16Be;
     }
     // Any 8-bit encoding is kept as its bytes; the converter only reads and writes UTF-8 parts.
-    std::string text = encoding == Encoding::Utf8
-                           ? std::string(body)
-                           : utf16ToUtf8(body, encoding == Encoding::Utf16Be);
-    if (text.size() >= static_cast<std::size_t>(INT_MAX))
-        return false;
-    text_ = std::move(text);
+    if (encoding == Encoding::Utf8) {
+        bytes.erase(0, bytes.size() - body.size());
+        text_ = std::move(bytes);
+    } else {
+        std::string text = utf16ToUtf8(body, encoding == Encoding::Utf16Be);
+        if (text.size() >= static_cast<std::size_t>(INT_MAX))
+            return false;
+        text_.reserve(withEditingRoom(text.size()));
+        text_.assign(text);
+    }
     parse();
     utf8Bom_ = utf8Bom;
     utf16LeBom_ = leBom;
@@ -847,6 +872,8 @@ bool CMarkup::SetAttribute(std::string_view name, double value) {
     char buffer[400]; // DBL_MAX in fixed notation with six decimals needs 316
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (result.ec != std::errc())
+        return false;
     return setAttributeText(name, std::string(buffer, result.ptr));
 }
 

@@ -32,10 +32,9 @@ TEST(ConverterSessionTest, FinishRightAfterInitGivesTheEmptyPackage) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "[Content_Types].xml");
     EXPECT_EQ(sorted(entries),
-              sorted({"[Content_Types].xml", "_rels/.rels", "docProps/app.xml",
-                      "docProps/core.xml", "word/_rels/document.xml.rels",
-                      "word/theme/theme1.xml", "word/document.xml", "word/endnotes.xml",
-                      "word/footnotes.xml", "word/settings.xml"}));
+              sorted({"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
+                      "word/_rels/document.xml.rels", "word/theme/theme1.xml", "word/document.xml",
+                      "word/endnotes.xml", "word/footnotes.xml", "word/settings.xml"}));
 
     const std::string types = test::ZipEntry(docx, "[Content_Types].xml");
     const std::string added =
@@ -60,8 +59,8 @@ TEST(ConverterSessionTest, EncryptedDocumentOpensOnlyWithAPassword) {
     struct Case {
         const char *password;
         bool opens;
-    } cases[] = {{"", false}, {"wrong", false}, {"openpassword", true},
-                 {"permissionpassword", true}};
+    } cases[] = {
+        {"", false}, {"wrong", false}, {"openpassword", true}, {"permissionpassword", true}};
     for (const Case &c : cases) {
         test::TempFolder dir;
         CConverterSession session;

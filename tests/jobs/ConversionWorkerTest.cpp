@@ -15,9 +15,8 @@ TEST(ProgressTextTest, ShowsTheShareDoneTruncatedAndNinetyNineOnTheLastPage) {
         int j, count;
         const char *text;
     } cases[] = {
-        {0, 1, "99%"},  {0, 3, "0%"},   {1, 3, "33%"},  {2, 3, "99%"},
-        {29, 100, "28%"}, {57, 100, "56%"}, {58, 100, "57%"}, {29, 50, "57%"},
-        {50, 100, "50%"}, {99, 100, "99%"},
+        {0, 1, "99%"},    {0, 3, "0%"},     {1, 3, "33%"},   {2, 3, "99%"},    {29, 100, "28%"},
+        {57, 100, "56%"}, {58, 100, "57%"}, {29, 50, "57%"}, {50, 100, "50%"}, {99, 100, "99%"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProgressText(c.j, c.count), c.text) << c.j << " of " << c.count;
@@ -42,9 +41,8 @@ protected:
                 onChange(row, column);
         });
         batch.outputFolder = (dir / "out").string();
-        return RunConversionWorker(&list, batch, [this](const WorkerMessage &m) {
-            messages.push_back(m);
-        });
+        return RunConversionWorker(&list, batch,
+                                   [this](const WorkerMessage &m) { messages.push_back(m); });
     }
 
     test::TempFolder dir;

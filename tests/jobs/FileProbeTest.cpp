@@ -27,13 +27,10 @@ TEST(ProbeFileTest, SortsOutWhatCannotBecomeAJob) {
         std::string name;
         FileProbe::Result result;
     } cases[] = {
-        {"text.pdf", FileProbe::Result::NotPdf},
-        {"empty.pdf", FileProbe::Result::TooShort},
-        {"short.pdf", FileProbe::Result::TooShort},
-        {"missing.pdf", FileProbe::Result::Unreadable},
+        {"text.pdf", FileProbe::Result::NotPdf},    {"empty.pdf", FileProbe::Result::TooShort},
+        {"short.pdf", FileProbe::Result::TooShort}, {"missing.pdf", FileProbe::Result::Unreadable},
         {"", FileProbe::Result::Unreadable}, // the folder itself
-        {"cut.pdf", FileProbe::Result::Damaged},
-        {"good.pdf", FileProbe::Result::Ok},
+        {"cut.pdf", FileProbe::Result::Damaged},    {"good.pdf", FileProbe::Result::Ok},
     };
     for (const Case &c : cases) {
         const FileProbe probe = ProbeFile((dir / c.name).string(), "");

@@ -243,6 +243,9 @@ TEST(CMarkupLayout, IndexFollowsRandomEdits) {
         if (step % 100 == 99)
             expectIndexMatchesText(m);
     }
+    const std::string text = m.GetDoc();
+    m.SetDocument(m.GetDoc());
+    EXPECT_EQ(m.GetDoc(), text);
 }
 
 TEST(CMarkupNavigation, FindEnterLeave) {

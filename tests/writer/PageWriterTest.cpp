@@ -1,5 +1,5 @@
-#include "writer/CMarkup.h"
 #include "writer/PageWriter.h"
+#include "writer/CMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,9 @@ std::string body(const CMarkup &xml) {
 }
 
 const SectionGeometry kLetter{612, 792, 1, {612}, {}};
-const std::string kLetterProps = "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>\r\n"
-                                 "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>\r\n";
+const std::string kLetterProps =
+    "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>\r\n"
+    "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>\r\n";
 const std::string kBodyLevel = "<w:sectPr>\r\n" + kLetterProps + "</w:sectPr>\r\n";
 const std::string kBodyLevelContinuous =
     "<w:sectPr>\r\n<w:type w:val=\"continuous\"/>\r\n" + kLetterProps + "</w:sectPr>\r\n";
@@ -54,7 +55,9 @@ TEST(PageWriterTest, SectionBreaksOfAPage) {
         CMarkup xml = bodyBuilder();
         PageWriterState state;
         state.lastPage = c.lastPage;
-        ComposePage(state, 4, xml, std::vector<SectionGeometry>(c.sections, kLetter));
+        state.pageNumber = 4;
+        for (int i = 0; i < c.sections; ++i)
+            WritePageSectionBreak(state, xml, kLetter, i, c.sections);
         EXPECT_EQ(body(xml), c.body) << c.name;
         EXPECT_EQ(state.breakPage, c.lastPage && c.sections == 1 ? -1 : 4) << c.name;
     }
@@ -62,8 +65,7 @@ TEST(PageWriterTest, SectionBreaksOfAPage) {
 
 TEST(PageWriterTest, UnequalColumnsAreWrittenWithTheirWidthsAndGaps) {
     CMarkup xml = bodyBuilder();
-    WriteSectionBreak(xml, SectionGeometry{612, 792, 2, {300, 280}, {12}},
-                      SectionBreak::BodyLevel);
+    WriteSectionBreak(xml, SectionGeometry{612, 792, 2, {300, 280}, {12}}, SectionBreak::BodyLevel);
     EXPECT_EQ(body(xml), "<w:sectPr>\r\n" + kLetterProps +
                              "<w:cols w:num=\"2\" w:equalWidth=\"0\">\r\n"
                              "<w:col w:w=\"6000.000000\" w:space=\"240.000000\"/>\r\n"

@@ -1,0 +1,89 @@
+#include "text/LineAssembly.h"
+
+#include "text/TextUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace quillmark {
+namespace {
+
+// A character further from its predecessor than this many predecessor widths starts a new line.
+constexpr double kCloseWidths = 10.0;
+// Starting values of the extent searches, beyond any page coordinate.
+constexpr double kNoTop = 999999.0;
+
+// Whether `c` sits on the text line of `head` whose last record so far is `last`. The
+// comparisons are exact on purpose: records of one word share their baseline bit for bit.
+bool onSameLine(const TextCharRecord &head, const TextCharRecord &last, const TextCharRecord &c) {
+    return (last.top < c.yMin && c.yMin < last.base) || (c.top < last.yMin && last.yMin < c.base) ||
+           c.base == head.base || c.base == last.base;
+}
+
+bool followsClosely(const TextCharRecord &last, const TextCharRecord &c) {
+    return std::fabs(c.x - (last.x + last.width)) <= kCloseWidths * last.width;
+}
+
+bool hasVisibleText(const LineGroup &line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](const TextCharRecord *r) { return !IsBlankText(r->text); });
+}
+
+void setLineExtents(LineGroup &line, int index) {
+    TextCharRecord &head = *line.front();
+    double top = kNoTop;
+    double bottom = 0;
+    double top2 = kNoTop;
+    for (const TextCharRecord *r : line) {
+        top = std::min(top, r->yMin);
+        bottom = std::max(bottom, r->yMax);
+        top2 = std::min(top2, r->top);
+    }
+    head.lineIndex = index;
+    head.lineTop = top;
+    head.lineBottom = bottom;
+    head.lineTop2 = top2;
+    const TextCharRecord &last = *line.back();
+    head.lineWidth = line.size() > 1 ? last.x - head.x + last.width : head.width;
+}
+
+} // namespace
+
+LineList buildPageLines(const CharacterList &records) {
+    LineList lines;
+    std::size_t i = 0;
+    while (i < records.size()) {
+        const TextCharRecord &head = *records[i];
+        // Text at an angle is not laid out as lines; it can only join a horizontal line.
+        if (head.angle > 0) {
+            ++i;
+            continue;
+        }
+        LineGroup line{records[i].get()};
+        std::size_t j = i + 1;
+        while (j < records.size()) {
+            const TextCharRecord &last = *line.back();
+            const TextCharRecord &c = *records[j];
+            if (!onSameLine(head, last, c) || !followsClosely(last, c))
+                break;
+            line.push_back(records[j].get());
+            ++j;
+        }
+        if (hasVisibleText(line))
+            lines.push_back(std::move(line));
+        i = j;
+    }
+
+    for (LineGroup &line : lines)
+        std::stable_sort(line.begin(), line.end(),
+                         [](const TextCharRecord *a, const TextCharRecord *b) { return a->x < b->x; });
+    std::stable_sort(lines.begin(), lines.end(), [](const LineGroup &a, const LineGroup &b) {
+        return a.front()->top < b.front()->top;
+    });
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        setLineExtents(lines[k], static_cast<int>(k));
+    return lines;
+}
+
+} // namespace quillmark

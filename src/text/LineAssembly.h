@@ -1,0 +1,14 @@
+#pragma once
+
+#include "text/TextCharRecord.h"
+
+namespace quillmark {
+
+// Groups the page's records (in drawing order) into lines: runs of consecutive records on one
+// text line that follow each other closely. Lines with no visible character and lines that would
+// start at a rotated record are left out. Each line is sorted left to right, the lines top to
+// bottom, and the line head (first record) gets lineIndex, lineTop, lineBottom, lineTop2 and
+// lineWidth. The records stay owned by `records`.
+LineList buildPageLines(const CharacterList &records);
+
+} // namespace quillmark

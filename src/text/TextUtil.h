@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace quillmark {
+
+// True for the characters a C library's iswspace accepts in a UTF-8 locale: tab, line feed,
+// vertical tab, form feed, carriage return, space and the Unicode spaces (the no-break spaces
+// excluded). Fixed here so the result does not depend on the process locale.
+bool IsWhiteSpace(char32_t c);
+
+// True when the UTF-8 text is empty or holds only white space; a text that is not valid UTF-8 is
+// not blank.
+bool IsBlankText(std::string_view utf8);
+
+} // namespace quillmark

@@ -1,0 +1,122 @@
+#include "writer/LineAnalysis.h"
+
+#include "text/TextUtil.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+namespace quillmark {
+namespace {
+
+// A gap of at least this many space widths is laid out with a tab stop instead of a space.
+constexpr double kTabGapSpaces = 5.0;
+// Gaps up to this many points are left to the glyph advances.
+constexpr double kIgnoredGapPoints = 1.0;
+// An inserted space carries the gap's excess over a space width divided by this; the run writer
+// multiplies character spacing by 200, so the excess comes out in twentieths of a point.
+constexpr double kSpaceExcessDivisor = 10.0;
+
+// Clears what a record carries as a line, column, region or section head, so that a copy of a
+// head made for an inserted space is not taken for a second head.
+void clearHeadFields(TextCharRecord &r) {
+    const TextCharRecord fresh;
+    r.lineWidth = fresh.lineWidth;
+    r.sectFlag = fresh.sectFlag;
+    r.columnCount = fresh.columnCount;
+    r.regions = fresh.regions;
+    r.lineIndex = fresh.lineIndex;
+    r.lineAbove = fresh.lineAbove;
+    r.columnLeft = fresh.columnLeft;
+    r.columnLefts = fresh.columnLefts;
+    r.columnRights = fresh.columnRights;
+    r.columnWidths = fresh.columnWidths;
+    r.columnSpaces = fresh.columnSpaces;
+    r.columnBreakBefore = fresh.columnBreakBefore;
+    r.lineTop = fresh.lineTop;
+    r.lineBottom = fresh.lineBottom;
+    r.lineTop2 = fresh.lineTop2;
+    r.tabCount = fresh.tabCount;
+    r.tabStops = fresh.tabStops;
+}
+
+void markVerticalOffsets(LineGroup &line) {
+    double tallest = 0;
+    double mainBase = 0;
+    for (const TextCharRecord *r : line) {
+        const double height = r->yMax - r->top;
+        if (height > tallest) {
+            tallest = height;
+            mainBase = r->base;
+        }
+    }
+    // Without a record of positive height there is no baseline to measure against.
+    if (!(tallest > 0))
+        return;
+    for (TextCharRecord *r : line) {
+        if (r->yMax - r->top < tallest && r->base != mainBase) {
+            r->hasVerticalOffset = true;
+            r->verticalOffset = mainBase - r->base;
+        }
+    }
+}
+
+void analyseGaps(LineGroup &line, CharacterList &records) {
+    std::array<double, kMaxTabStops> stops{};
+    int stopCount = 0;
+    std::size_t i = 0;
+    while (i + 1 < line.size()) {
+        TextCharRecord &a = *line[i];
+        TextCharRecord &b = *line[i + 1];
+        const double gap = b.x - a.x - a.width;
+        if (gap >= 0 && gap >= kTabGapSpaces * a.spaceWidth && stopCount < kMaxTabStops) {
+            if (IsBlankText(a.text))
+                a.text.clear();
+            b.tabBefore = true;
+            stops[static_cast<std::size_t>(stopCount++)] = b.x;
+        } else if (gap > kIgnoredGapPoints) {
+            auto space = std::make_unique<TextCharRecord>(a);
+            clearHeadFields(*space);
+            space->text = " ";
+            space->x = a.x + a.width;
+            space->width = gap;
+            space->charSpacing = (gap - a.spaceWidth) / kSpaceExcessDivisor;
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(i) + 1, space.get());
+            records.push_back(std::move(space));
+            ++i; // the inserted space is not itself examined
+        }
+        ++i;
+    }
+    if (stopCount > 0) {
+        TextCharRecord &head = *line.front();
+        head.tabCount = stopCount;
+        head.tabStops = stops;
+    }
+}
+
+} // namespace
+
+void MarkVerticalOffsets(LineList &lines) {
+    for (LineGroup &line : lines)
+        markVerticalOffsets(line);
+}
+
+void SetLineSpaceWidths(LineList &lines) {
+    for (LineGroup &line : lines) {
+        for (const TextCharRecord *r : line) {
+            if (r->text == " ") {
+                const double width = r->width;
+                for (TextCharRecord *s : line)
+                    s->spaceWidth = width;
+                break;
+            }
+        }
+    }
+}
+
+void AnalyseGaps(LineList &lines, CharacterList &records) {
+    for (LineGroup &line : lines)
+        analyseGaps(line, records);
+}
+
+} // namespace quillmark

@@ -1,0 +1,207 @@
+#include "writer/ParagraphWriter.h"
+
+#include "text/TextUtil.h"
+#include "writer/CMarkup.h"
+#include "writer/PageWriter.h"
+#include "writer/WordUnits.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace quillmark {
+namespace {
+
+// Run character spacing is written as charSpacing times this.
+constexpr double kRunSpacingFactor = 200.0;
+constexpr double kPercent = 100.0;
+// A blank paragraph is 10 pt high in a 10 pt font.
+constexpr int kBlankLineTwips = 200;
+constexpr double kBlankFontHalfPoints = 20.0;
+// The font of blank paragraphs, SimSun by its Chinese name.
+constexpr const char *kBlankFontName = "\xE5\xAE\x8B\xE4\xBD\x93";
+
+// Three decimals with "." whatever the process locale.
+std::string threeDecimals(double value) {
+    char buffer[400]; // DBL_MAX in fixed notation needs 309 digits
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    return std::string(buffer, result.ptr);
+}
+
+std::string hexColor(const unsigned char (&color)[4]) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", color[0], color[1], color[2]);
+    return buffer;
+}
+
+// A tab stop in whole points from the column edge, in twentieths of a point; clamped so that a
+// wild coordinate cannot overflow.
+int tabPositionTwips(double stop, double columnLeft) {
+    const double twips = std::trunc(stop - columnLeft) * kTwipsPerPoint;
+    if (std::isnan(twips))
+        return 0;
+    if (twips >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (twips <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(twips);
+}
+
+void writeFonts(CMarkup &xml, std::string_view fontName) {
+    xml.AddElement("w:rFonts");
+    for (const char *attribute : {"w:cs", "w:hAnsi", "w:eastAsia", "w:ascii"})
+        xml.SetAttribute(attribute, fontName);
+}
+
+void writeSize(CMarkup &xml, double halfPoints) {
+    xml.AddElement("w:sz");
+    xml.SetAttribute("w:val", halfPoints);
+    xml.AddElement("w:szCs");
+    xml.SetAttribute("w:val", halfPoints);
+}
+
+// Exact line height with nothing after; the value types decide how the numbers are written.
+template <typename Before, typename Line>
+void writeLineSpacing(CMarkup &xml, Before beforeTwips, Line lineTwips) {
+    xml.AddElement("w:spacing");
+    xml.SetAttribute("w:before", beforeTwips);
+    xml.SetAttribute("w:after", "0");
+    xml.SetAttribute("w:lineRule", "exact");
+    xml.SetAttribute("w:line", lineTwips);
+}
+
+void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head) {
+    xml.AddElement("w:ind");
+    xml.SetAttribute("w:left", PointsToTwips(head.x - head.columnLeft));
+    xml.AddElement("w:jc");
+    xml.SetAttribute("w:val", "left");
+}
+
+// The paragraph mark's font and size.
+void writeMarkProperties(CMarkup &xml, std::string_view fontName, double halfPoints) {
+    xml.AddElement("w:rPr");
+    xml.EnterElement();
+    writeFonts(xml, fontName);
+    writeSize(xml, halfPoints);
+    xml.LeaveElement();
+}
+
+void writeTabStops(CMarkup &xml, const TextCharRecord &head) {
+    const int count = std::min(head.tabCount, kMaxTabStops);
+    if (count <= 0)
+        return;
+    xml.AddElement("w:tabs");
+    xml.EnterElement();
+    for (int i = 0; i < count; ++i) {
+        xml.AddElement("w:tab");
+        xml.SetAttribute("w:val", "left");
+        xml.SetAttribute("w:pos", tabPositionTwips(head.tabStops[static_cast<std::size_t>(i)],
+                                                   head.columnLeft));
+    }
+    xml.LeaveElement();
+}
+
+} // namespace
+
+void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefore,
+                        PageWriterState &state, int pageNumber,
+                        const std::function<void(CMarkup &)> &graphicsRuns) {
+    if (line.empty())
+        return;
+    const TextCharRecord &head = *line.front();
+    xml.AddElement("w:p");
+    xml.EnterElement();
+
+    xml.AddElement("w:pPr");
+    xml.EnterElement();
+    writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
+                     PointsToTwips(head.base - head.lineTop2));
+    writeIndentAndAlignment(xml, head);
+    writeMarkProperties(xml, head.fontName, head.fontSize * kHalfPointsPerPoint);
+    writeTabStops(xml, head);
+    xml.LeaveElement();
+
+    if (head.columnBreakBefore && !state.columnBreakPlaced)
+        WriteColumnBreak(xml);
+    for (const TextCharRecord *record : line)
+        WriteRun(xml, *record);
+    if (state.graphicsPage != pageNumber) {
+        if (graphicsRuns)
+            graphicsRuns(xml);
+        state.graphicsPage = pageNumber;
+    }
+    xml.LeaveElement();
+}
+
+void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool columnBreak) {
+    xml.AddElement("w:p");
+    xml.EnterElement();
+    xml.AddElement("w:pPr");
+    xml.EnterElement();
+    writeLineSpacing(xml, 0, kBlankLineTwips);
+    writeIndentAndAlignment(xml, reference);
+    writeMarkProperties(xml, kBlankFontName, kBlankFontHalfPoints);
+    xml.LeaveElement();
+    if (columnBreak)
+        WriteColumnBreak(xml);
+    xml.LeaveElement();
+}
+
+void WriteColumnBreak(CMarkup &xml) {
+    xml.AddElement("w:r");
+    xml.EnterElement();
+    xml.AddElement("w:rPr");
+    xml.AddElement("w:br");
+    xml.SetAttribute("w:type", "column");
+    xml.LeaveElement();
+}
+
+void WriteRun(CMarkup &xml, const TextCharRecord &record) {
+    const bool blank = IsBlankText(record.text);
+    xml.AddElement("w:r");
+    xml.EnterElement();
+    if (record.tabBefore && !blank)
+        xml.AddElement("w:tab");
+
+    xml.AddElement("w:rPr");
+    xml.EnterElement();
+    writeFonts(xml, record.fontName);
+    writeSize(xml, record.fontSize * kHalfPointsPerPoint);
+    xml.AddElement("w:color");
+    xml.SetAttribute("w:val", hexColor(record.color));
+    if (record.bold) {
+        xml.AddElement("w:b");
+        xml.SetAttribute("w:val", "true");
+    }
+    if (record.italic) {
+        xml.AddElement("w:i");
+        xml.SetAttribute("w:val", "true");
+    }
+    xml.AddElement("w:spacing");
+    xml.SetAttribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor));
+    if (record.horizScale != 1.0) {
+        xml.AddElement("w:w");
+        xml.SetAttribute("w:val", record.horizScale * kPercent);
+    }
+    xml.AddElement("w:noProof");
+    xml.SetAttribute("w:val", "true");
+    if (record.hasVerticalOffset) {
+        xml.AddElement("w:position");
+        xml.SetAttribute("w:val", record.verticalOffset * kHalfPointsPerPoint);
+    }
+    xml.AddElement("w:kern");
+    xml.SetAttribute("w:val", "0");
+    xml.LeaveElement();
+
+    xml.AddElement("w:t");
+    if (blank)
+        xml.SetAttribute("xml:space", "preserve");
+    xml.SetContent(record.text);
+    xml.LeaveElement();
+}
+
+} // namespace quillmark

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "text/TextCharRecord.h"
+
+#include <functional>
+
+namespace quillmark {
+
+class CMarkup;
+struct PageWriterState;
+
+// Each writer appends at the builder's cursor and leaves the cursor on the element it added.
+
+// One line as a paragraph: exact line height from the line's top to its baseline, `spacingBefore`
+// points above it (negative counts as 0), left indent and tab stops relative to the line's
+// column, then one run per record. The first line paragraph of page `pageNumber` (while
+// state.graphicsPage differs from it) also receives the page's graphics after its text runs:
+// `graphicsRuns`, when set, is called with the cursor inside the paragraph and must leave it there.
+void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefore,
+                        PageWriterState &state, int pageNumber,
+                        const std::function<void(CMarkup &)> &graphicsRuns);
+
+// An empty paragraph exactly 10 pt high, indented like `reference`; `columnBreak` starts it with
+// a column break.
+void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool columnBreak);
+
+// A run holding a column break.
+void WriteColumnBreak(CMarkup &xml);
+
+// One record as a run with its own font, size, colour, style, spacing, scale and baseline shift.
+void WriteRun(CMarkup &xml, const TextCharRecord &record);
+
+} // namespace quillmark

@@ -1,0 +1,152 @@
+#include "text/LineAssembly.h"
+#include "text/TextUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace quillmark {
+namespace {
+
+// A horizontal character of a 10 pt font: word box from 8 pt above to 2 pt below the baseline.
+struct Glyph {
+    const char *text;
+    double x;
+    double width;
+    double base;
+    double angle = 0;
+    double yMin = -1; // -1: base - 8
+    double top = -1;  // -1: base - 10
+    double yMax = -1; // -1: base + 2
+};
+
+CharacterList page(std::initializer_list<Glyph> glyphs) {
+    CharacterList records;
+    for (const Glyph &g : glyphs) {
+        auto r = std::make_unique<TextCharRecord>();
+        r->text = g.text;
+        r->x = g.x;
+        r->width = g.width;
+        r->base = g.base;
+        r->angle = g.angle;
+        r->yMin = g.yMin < 0 ? g.base - 8 : g.yMin;
+        r->top = g.top < 0 ? g.base - 10 : g.top;
+        r->yMax = g.yMax < 0 ? g.base + 2 : g.yMax;
+        r->fontSize = 10;
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+// The lines as their texts, separated by "|".
+std::string texts(const LineList &lines) {
+    std::string out;
+    for (const LineGroup &line : lines) {
+        if (!out.empty())
+            out += '|';
+        for (const TextCharRecord *r : line)
+            out += r->text;
+    }
+    return out;
+}
+
+TEST(LineAssemblyTest, GroupsAndOrdersLines) {
+    struct Case {
+        const char *name;
+        CharacterList records;
+        const char *lines;
+    } cases[] = {
+        {"empty page", page({}), ""},
+        {"rotated text starts no line",
+         page({{"A", 0, 5, 100, 90}, {"B", 5, 5, 100, 270}}), ""},
+        {"rotated record joins a horizontal line", page({{"A", 0, 5, 100}, {"B", 5, 5, 100, 90}}),
+         "AB"},
+        {"gap of exactly ten widths stays in the line",
+         page({{"A", 0, 5, 100}, {"B", 5, 5, 100}, {"C", 60, 5, 100}}), "ABC"},
+        {"gap beyond ten widths splits the run",
+         page({{"A", 0, 5, 100}, {"B", 5, 5, 100}, {"C", 60.01, 5, 100}}), "AB|C"},
+        {"closeness is measured from the last record, not the head",
+         page({{"A", 0, 50, 100}, {"B", 50, 1, 100}, {"C", 62, 1, 100}}), "AB|C"},
+        {"record drawn to the left joins and is put in place",
+         page({{"A", 20, 5, 100}, {"B", 10, 5, 100}}), "BA"},
+        {"a line of spaces is dropped",
+         page({{" ", 0, 3, 100}, {"\t", 3, 3, 100}, {"X", 300, 5, 100}}), "X"},
+        {"one visible character keeps the spaces",
+         page({{" ", 0, 3, 100}, {"a", 3, 5, 100}, {" ", 8, 3, 100}}), " a "},
+        {"ideographic and em spaces are blank",
+         page({{"\xE3\x80\x80", 0, 10, 100}, {"\xE2\x80\x83", 10, 10, 100}}), ""},
+        {"a no-break space is not blank", page({{"\xC2\xA0", 0, 3, 100}}), "\xC2\xA0"},
+        // Neither box reaches into the other's band strictly; only the baseline of the head
+        // matches. P joins H through its box, C joins through H's baseline.
+        {"baseline equal to the head's joins",
+         page({{"H", 0, 5, 100, 0, 92, 90},
+               {"P", 5, 5, 95, 0, 93, 85},
+               {"C", 10, 5, 100, 0, 95, 95}}),
+         "HPC"},
+        {"a top touching the baseline does not join",
+         page({{"H", 0, 5, 100, 0, 92, 90},
+               {"P", 5, 5, 95, 0, 93, 85},
+               {"C", 10, 5, 100.5, 0, 95, 95}}),
+         "HP|C"},
+        {"lines go top to bottom, equal tops in drawing order",
+         page({{"A", 0, 5, 200}, {"B", 0, 5, 100}, {"C", 0, 5, 200}}), "B|A|C"},
+        // X is drawn first but Y is leftmost; the line is placed by Y's top, below Z.
+        {"lines are ordered by the leftmost record's top",
+         page({{"X", 50, 5, 100, 0, 84, 80},
+               {"Y", 40, 5, 100, 0, 96, 95},
+               {"Z", 500, 5, 110, 0, 92, 90}}),
+         "Z|YX"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(texts(buildPageLines(c.records)), c.lines) << c.name;
+}
+
+TEST(LineAssemblyTest, SetsExtentsOnTheHeadOnly) {
+    // Drawn right to left so that the head changes when the line is sorted.
+    const CharacterList records = page({{"c", 16, 4, 100, 0, 93, 91, 104},
+                                        {"b", 11, 5, 100, 0, 90, 92, 101},
+                                        {"a", 10, 1, 100, 0, 95, 94, 103},
+                                        {"z", 0, 7, 300}});
+    const LineList lines = buildPageLines(records);
+    ASSERT_EQ(texts(lines), "abc|z");
+
+    const TextCharRecord &head = *lines[0].front();
+    EXPECT_EQ(head.lineIndex, 0);
+    EXPECT_EQ(head.lineTop, 90);
+    EXPECT_EQ(head.lineBottom, 104);
+    EXPECT_EQ(head.lineTop2, 91);
+    EXPECT_EQ(head.lineWidth, 10); // from the head's left edge to the last record's right edge
+    for (const TextCharRecord *r : {lines[0][1], lines[0][2]}) {
+        EXPECT_EQ(r->lineIndex, -1) << r->text;
+        EXPECT_EQ(r->lineTop, 0) << r->text;
+        EXPECT_EQ(r->lineBottom, 0) << r->text;
+        EXPECT_EQ(r->lineTop2, 0) << r->text;
+        EXPECT_EQ(r->lineWidth, 0) << r->text;
+    }
+
+    const TextCharRecord &single = *lines[1].front();
+    EXPECT_EQ(single.lineIndex, 1);
+    EXPECT_EQ(single.lineWidth, 7);
+}
+
+TEST(TextUtilTest, BlankText) {
+    struct Case {
+        const char *text;
+        bool blank;
+    } cases[] = {
+        {"", true},
+        {" \t\r\n\v\f", true},
+        {"\xE1\x9A\x80\xE2\x80\x8A\xE2\x80\xA8\xE2\x81\x9F\xE3\x80\x80", true},
+        {"\xE2\x80\x87", false}, // figure space, a no-break space
+        {"\xE2\x80\x8B", false}, // zero width space
+        {" a ", false},
+        {"\x80", false}, // not UTF-8
+        {"\xE3\x80", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsBlankText(c.text), c.blank) << '"' << c.text << '"';
+}
+
+} // namespace
+} // namespace quillmark
