@@ -76,8 +76,9 @@ LineList buildPageLines(const CharacterList &records) {
     }
 
     for (LineGroup &line : lines)
-        std::stable_sort(line.begin(), line.end(),
-                         [](const TextCharRecord *a, const TextCharRecord *b) { return a->x < b->x; });
+        std::stable_sort(
+            line.begin(), line.end(),
+            [](const TextCharRecord *a, const TextCharRecord *b) { return a->x < b->x; });
     std::stable_sort(lines.begin(), lines.end(), [](const LineGroup &a, const LineGroup &b) {
         return a.front()->top < b.front()->top;
     });

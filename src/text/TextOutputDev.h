@@ -1,32 +1,85 @@
 #pragma once
 
+#include "text/PdfFontName.h"
+#include "text/TextCharRecord.h"
+#include "text/WordAssembler.h"
+
 #include <OutputDev.h>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 class Gfx;
+class GfxFont;
 
 namespace quillmark {
 
-// The text capture device: every character the interpreter draws becomes a record of the page.
+class InstalledFontList;
+
+// The text capture device: every character the interpreter draws becomes a record of the page,
+// in drawing order, with its font, style, colour and its place in the word it belongs to. The
+// records stay until resetPageRecords; the device writes nothing itself.
 class TextOutputDev : public ::OutputDev {
 public:
-    TextOutputDev() = default;
+    // Maps font names against the system's installed fonts.
+    TextOutputDev();
+    // Maps font names against `fonts`, which must outlive the device.
+    explicit TextOutputDev(const InstalledFontList &fonts);
+    ~TextOutputDev() override;
+
+    TextOutputDev(const TextOutputDev &) = delete;
+    TextOutputDev &operator=(const TextOutputDev &) = delete;
 
     bool isOk() const { return ok_; }
 
-    // The interpreter drawing the current page; the device reads its current resources.
+    // The interpreter drawing the current page, or null; the space width estimate reads its
+    // current resources.
     void setGfx(Gfx *gfx) { gfx_ = gfx; }
 
-    // Empties the page's record list.
-    void resetPageRecords() {}
+    // The page's records in drawing order. Later passes may append records (inserted spaces).
+    CharacterList &records() { return records_; }
+    const CharacterList &records() const { return records_; }
+
+    // Destroys the page's records.
+    void resetPageRecords() { records_.clear(); }
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
+    bool useTilingPatternFill() override { return false; }
+    bool useShadedFills(int) override { return false; }
+    bool useDrawForm() override { return false; }
     bool interpretType3Chars() override { return false; }
+    // Images are of no interest here; the interpreter then skips them.
     bool needNonText() override { return false; }
+    bool needCharCount() override { return true; }
+
+    void startPage(int pageNum, GfxState *state, XRef *xref) override;
+    void endPage() override;
+    void updateFont(GfxState *state) override;
+    void restoreState(GfxState *state) override;
+    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
+                  double originY, CharCode code, int nBytes, const Unicode *u, int uLen) override;
+    void beginActualText(GfxState *state, const GooString *text) override;
+    void endActualText(GfxState *state) override;
 
 private:
+    // Turns the character just given to the word assembly into a record, placed by the open word.
+    void captureCharRecord(GfxState *state, double x, double y, const Unicode *u, int uLen);
+    const FontNameStyle &fontNameStyle(const std::shared_ptr<GfxFont> &font);
+
     bool ok_ = true;
+    const InstalledFontList &fonts_;
     Gfx *gfx_ = nullptr;
+    WordAssembler words_;
+    CharacterList records_;
+    double advance_ = 0; // the interpreter's advance of the current character, user space
+
+    // Font name facts per name on this page; the last font's entry is kept at hand because
+    // consecutive characters nearly always share their font.
+    std::unordered_map<std::string, FontNameStyle> nameStyles_;
+    std::shared_ptr<GfxFont> lastFont_;
+    const FontNameStyle *lastStyle_ = nullptr;
 };
 
 } // namespace quillmark

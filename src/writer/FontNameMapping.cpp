@@ -97,6 +97,10 @@ constexpr TableRow kTable[] = {
     {false, "stxingka", "华文行楷"},
     {false, "stxingkai", "华文行楷"},
     {false, "gillsans", "Gill Sans MT"},
+    // The standard PDF fonts, named by almost every producer, get their Windows counterparts.
+    {false, "helvetica", "Arial"},
+    {true, "courier", "Courier New"},
+    {true, "times", "Times New Roman"},
 };
 
 constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;

@@ -1,7 +1,15 @@
 #include "writer/PageWriter.h"
 
 #include "engine/ConverterSession.h"
+#include "text/LineAssembly.h"
+#include "text/Sections.h"
+#include "text/TextOutputDev.h"
 #include "writer/CMarkup.h"
+#include "writer/LineAnalysis.h"
+#include "writer/ParagraphWriter.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillmark {
 
@@ -77,19 +85,112 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
     }
 }
 
-void ComposePage(PageWriterState &state, int pageNumber, CMarkup &xml,
-                 const std::vector<SectionGeometry> &sections) {
+PageLayout AnalysePage(CharacterList &records) {
+    PageLayout layout;
+    layout.lines = buildPageLines(records);
+    MarkVerticalOffsets(layout.lines);
+    SetLineSpaceWidths(layout.lines);
+    detectColumnRegions(layout.lines);
+    AnalyseGaps(layout.lines, records);
+    layout.sections = buildSections(layout.lines);
+    LinkLinesAbove(layout.sections);
+    return layout;
+}
+
+void LinkLinesAbove(std::vector<TextSection> &sections) {
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        for (auto &column : sections[i].columns) {
+            for (std::size_t k = 0; k < column.size(); ++k) {
+                TextCharRecord &head = *column[k]->front();
+                if (k > 0) {
+                    head.lineAbove = column[k - 1]->front()->lineIndex;
+                    continue;
+                }
+                if (i == 0) {
+                    head.lineAbove = -1;
+                    continue;
+                }
+                // The first line of a later section hangs below the nearest line of the section
+                // before it.
+                double best = 99999;
+                for (const auto &previousColumn : sections[i - 1].columns) {
+                    for (const LineGroup *line : previousColumn) {
+                        const double distance = std::fabs(line->front()->base - head.base);
+                        if (distance < best) {
+                            best = distance;
+                            head.lineAbove = line->front()->lineIndex;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+SectionGeometry SectionGeometryOf(const TextSection &section) {
+    SectionGeometry geometry;
+    if (section.columns.empty() || section.columns.front().empty())
+        return geometry;
+    const TextCharRecord &head = *section.columns.front().front()->front();
+    geometry.pageWidth = head.pageWidth;
+    geometry.pageHeight = head.pageHeight;
+    geometry.columnCount = head.columnCount;
+    const int columns = std::max(1, std::min(head.columnCount, kMaxColumns));
+    geometry.columnWidths.assign(head.columnWidths.begin(), head.columnWidths.begin() + columns);
+    geometry.columnSpaces.assign(head.columnSpaces.begin(),
+                                 head.columnSpaces.begin() + (columns - 1));
+    return geometry;
+}
+
+double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
+                    const LineGroup &line) {
+    const TextCharRecord &r = *line.front();
+    double gap = 0;
+    const TextCharRecord *reference = nullptr;
+    if (r.lineAbove == -1) {
+        gap = r.lineTop;
+        reference = &r;
+    } else if (r.lineAbove >= 0 && static_cast<std::size_t>(r.lineAbove) < lines.size()) {
+        // Lines keep their sorted position as their index.
+        reference = lines[static_cast<std::size_t>(r.lineAbove)].front();
+        gap = r.lineTop2 - reference->base;
+    }
+    if (gap < 0)
+        gap = 0;
+    // Blank paragraphs of exactly 10 pt take the bulk of the gap.
+    constexpr double kBlankParagraphPoints = 10.0;
+    const long blanks = static_cast<long>(gap / kBlankParagraphPoints);
+    const double remainder = gap - kBlankParagraphPoints * static_cast<double>(blanks);
+    state.columnBreakPlaced = false;
+    for (long k = 0; k < blanks; ++k) {
+        const bool columnBreak = k == 0 && r.columnBreakBefore;
+        WriteBlankParagraph(xml, reference ? *reference : r, columnBreak);
+        if (columnBreak)
+            state.columnBreakPlaced = true;
+    }
+    return remainder;
+}
+
+void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
+                 const std::function<void(CMarkup &)> &graphicsRuns) {
     state.pageNumber = pageNumber;
-    const int count = static_cast<int>(sections.size());
-    for (int i = 0; i < count; ++i)
-        WritePageSectionBreak(state, xml, sections[static_cast<std::size_t>(i)], i, count);
+    const int count = static_cast<int>(layout.sections.size());
+    for (int i = 0; i < count; ++i) {
+        const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
+        for (const auto &column : section.columns) {
+            for (const LineGroup *line : column) {
+                const double remainder = FillGapAbove(state, xml, layout.lines, *line);
+                WriteLineParagraph(xml, *line, remainder, state, pageNumber, graphicsRuns);
+            }
+        }
+        WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
+    }
 }
 
 int WritePage(CConverterSession &session) {
-    // Text and graphics capture fill the page's sections; a page with neither adds nothing, so
-    // the document part is left as it is.
-    const std::vector<SectionGeometry> sections;
-    if (sections.empty())
+    PageLayout layout = AnalysePage(session.TextDevice()->records());
+    // A page with neither text nor graphics adds nothing: the document part stays as it is.
+    if (layout.sections.empty())
         return 0;
 
     CMarkup xml;
@@ -106,7 +207,7 @@ int WritePage(CConverterSession &session) {
     PageWriterState state;
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
-    ComposePage(state, session.CurrentPage(), xml, sections);
+    ComposePage(state, session.CurrentPage(), layout, xml);
 
     xml.LeaveElement();
     xml.LeaveElement();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "text/TextCharRecord.h"
 #include "writer/SectionProperties.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,31 @@ int WritePage(CConverterSession &session);
 void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGeometry &geometry,
                            int index, int count);
 
-// Composes one page into the builder, whose cursor is inside w:body with no current element.
-void ComposePage(PageWriterState &state, int pageNumber, CMarkup &xml,
-                 const std::vector<SectionGeometry> &sections);
+// A page's text, analysed: its lines (top to bottom) and its sections over those lines.
+struct PageLayout {
+    LineList lines;
+    std::vector<TextSection> sections;
+};
+
+// Runs the text analysis of a page: lines, raised and lowered characters, space widths, column
+// regions, gaps (inserted spaces join `records`), sections and the line-above links.
+PageLayout AnalysePage(CharacterList &records);
+
+// Links the head of every line to the line above it (lineAbove), within and across sections.
+void LinkLinesAbove(std::vector<TextSection> &sections);
+
+// The geometry stored on a section's head record.
+SectionGeometry SectionGeometryOf(const TextSection &section);
+
+// Writes the blank paragraphs that reproduce the gap above a line and returns the remainder, in
+// points, for the line paragraph's spacing before.
+double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
+                    const LineGroup &line);
+
+// Writes the analysed page into the builder, whose cursor is inside w:body with no current
+// element. `graphicsRuns` writes the page's graphics into the first line paragraph.
+void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
+                 const std::function<void(CMarkup &)> &graphicsRuns = {});
 
 // When w:body already ends with body-level section properties (a page list that flagged an
 // earlier page as the last), turns them into a section-break paragraph so that a further page

@@ -99,8 +99,8 @@ void writeTabStops(CMarkup &xml, const TextCharRecord &head) {
     for (int i = 0; i < count; ++i) {
         xml.AddElement("w:tab");
         xml.SetAttribute("w:val", "left");
-        xml.SetAttribute("w:pos", tabPositionTwips(head.tabStops[static_cast<std::size_t>(i)],
-                                                   head.columnLeft));
+        xml.SetAttribute(
+            "w:pos", tabPositionTwips(head.tabStops[static_cast<std::size_t>(i)], head.columnLeft));
     }
     xml.LeaveElement();
 }

@@ -58,8 +58,7 @@ TEST(LineAssemblyTest, GroupsAndOrdersLines) {
         const char *lines;
     } cases[] = {
         {"empty page", page({}), ""},
-        {"rotated text starts no line",
-         page({{"A", 0, 5, 100, 90}, {"B", 5, 5, 100, 270}}), ""},
+        {"rotated text starts no line", page({{"A", 0, 5, 100, 90}, {"B", 5, 5, 100, 270}}), ""},
         {"rotated record joins a horizontal line", page({{"A", 0, 5, 100}, {"B", 5, 5, 100, 90}}),
          "AB"},
         {"gap of exactly ten widths stays in the line",
@@ -84,7 +83,7 @@ TEST(LineAssemblyTest, GroupsAndOrdersLines) {
                {"P", 5, 5, 95, 0, 93, 85},
                {"C", 10, 5, 100, 0, 95, 95}}),
          "HPC"},
-        {"a top touching the baseline does not join",
+        {"a box edge equal to the baseline does not join",
          page({{"H", 0, 5, 100, 0, 92, 90},
                {"P", 5, 5, 95, 0, 93, 85},
                {"C", 10, 5, 100.5, 0, 95, 95}}),
@@ -102,9 +101,27 @@ TEST(LineAssemblyTest, GroupsAndOrdersLines) {
         EXPECT_EQ(texts(buildPageLines(c.records)), c.lines) << c.name;
 }
 
+TEST(LineAssemblyTest, KeepsDrawingOrderAtEqualPositions) {
+    // Enough records that a sort which is not stable would shuffle them.
+    CharacterList sameTop, sameX;
+    std::string lines, line;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string text(1, letter);
+        // Lines far apart on one baseline, and characters stacked at one x on one line.
+        sameTop.push_back(std::move(page({{"", 100.0 * (letter % 7), 5, 100}})[0]));
+        sameTop.back()->text = text;
+        sameX.push_back(std::move(page({{"", 0, 5, 100}})[0]));
+        sameX.back()->text = text;
+        lines += (lines.empty() ? "" : "|") + text;
+        line += text;
+    }
+    EXPECT_EQ(texts(buildPageLines(sameTop)), lines);
+    EXPECT_EQ(texts(buildPageLines(sameX)), line);
+}
+
 TEST(LineAssemblyTest, SetsExtentsOnTheHeadOnly) {
     // Drawn right to left so that the head changes when the line is sorted.
-    const CharacterList records = page({{"c", 16, 4, 100, 0, 93, 91, 104},
+    const CharacterList records = page({{"c", 18, 4, 100, 0, 93, 91, 104},
                                         {"b", 11, 5, 100, 0, 90, 92, 101},
                                         {"a", 10, 1, 100, 0, 95, 94, 103},
                                         {"z", 0, 7, 300}});
@@ -116,7 +133,7 @@ TEST(LineAssemblyTest, SetsExtentsOnTheHeadOnly) {
     EXPECT_EQ(head.lineTop, 90);
     EXPECT_EQ(head.lineBottom, 104);
     EXPECT_EQ(head.lineTop2, 91);
-    EXPECT_EQ(head.lineWidth, 10); // from the head's left edge to the last record's right edge
+    EXPECT_EQ(head.lineWidth, 12); // head's left edge to the last right edge, gaps included
     for (const TextCharRecord *r : {lines[0][1], lines[0][2]}) {
         EXPECT_EQ(r->lineIndex, -1) << r->text;
         EXPECT_EQ(r->lineTop, 0) << r->text;
@@ -130,7 +147,8 @@ TEST(LineAssemblyTest, SetsExtentsOnTheHeadOnly) {
     EXPECT_EQ(single.lineWidth, 7);
 }
 
-TEST(TextUtilTest, BlankText) {
+// White space as the wide-character classification has it, independent of the locale.
+TEST(LineAssemblyTest, BlankText) {
     struct Case {
         const char *text;
         bool blank;

@@ -1,0 +1,221 @@
+#include "text/TextOutputDev.h"
+
+#include "text/SpaceWidth.h"
+#include "writer/InstalledFonts.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <UTF.h>
+#include <goo/GooString.h>
+#include <goo/gmem.h>
+
+#include <cmath>
+
+namespace quillmark {
+
+namespace {
+
+// Descriptor flags (PDF font descriptor /Flags).
+constexpr int kFlagItalic = 1 << 6;
+constexpr int kFlagForceBold = 1 << 18;
+
+// Below this estimate (points) the character's own width serves as the space width.
+constexpr double kMinSpaceWidth = 1.0;
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+void AppendUtf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The record's text: the glyph's first Unicode value, whole even outside the Basic Multilingual
+// Plane (a surrogate pair left by the font's mapping is joined); a tab reads as a space. Further
+// values of the glyph (a ligature's second letter) are not part of it.
+std::string CharacterText(const Unicode *u, int uLen) {
+    std::string text;
+    if (uLen <= 0 || !u)
+        return text;
+    char32_t c = u[0];
+    if (c == 0x09) {
+        c = ' ';
+    } else if (c >= 0xD800 && c < 0xDC00 && uLen > 1 && u[1] >= 0xDC00 && u[1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (u[1] - 0xDC00);
+    } else if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
+        c = kReplacementCharacter;
+    }
+    AppendUtf8(text, c);
+    return text;
+}
+
+// A 16.16 colour component as a byte, rounded.
+unsigned char ColorByte(GfxColorComp c) {
+    const long long value = (static_cast<long long>(c) * 255 + 0x8000) >> 16;
+    return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// Direction of the baseline in device space, degrees in [0, 360): the unit vector of text space
+// mapped by text matrix times CTM. The end points are kept as floats, so that a horizontal
+// baseline gives exactly 0 whatever rounding the translation brings.
+double BaselineAngle(const std::array<double, 6> &tm, const double *m) {
+    const double a = tm[0] * m[0] + tm[1] * m[2];
+    const double b = tm[0] * m[1] + tm[1] * m[3];
+    const double e = tm[4] * m[0] + tm[5] * m[2] + m[4];
+    const double f = tm[4] * m[1] + tm[5] * m[3] + m[5];
+    const float x0 = static_cast<float>(e);
+    const float y0 = static_cast<float>(f);
+    const float x1 = static_cast<float>(a + e);
+    const float y1 = static_cast<float>(b + f);
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / M_PI;
+    if (angle < 0)
+        angle += 360;
+    if (angle >= 360)
+        angle -= 360;
+    return angle + 0.0; // no negative zero
+}
+
+} // namespace
+
+TextOutputDev::TextOutputDev() : TextOutputDev(SystemInstalledFonts()) {}
+
+TextOutputDev::TextOutputDev(const InstalledFontList &fonts) : fonts_(fonts) {}
+
+TextOutputDev::~TextOutputDev() {
+    resetPageRecords();
+}
+
+void TextOutputDev::startPage(int, GfxState *state, XRef *) {
+    if (state)
+        words_.startPage(state->getPageWidth(), state->getPageHeight());
+    else
+        words_.startPage(0, 0);
+    lastFont_.reset();
+    lastStyle_ = nullptr;
+    nameStyles_.clear();
+}
+
+void TextOutputDev::endPage() {
+    words_.endPage();
+    lastFont_.reset();
+    lastStyle_ = nullptr;
+}
+
+void TextOutputDev::updateFont(GfxState *state) {
+    words_.updateFont(state);
+}
+
+void TextOutputDev::restoreState(GfxState *state) {
+    words_.updateFont(state);
+}
+
+void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, double dy,
+                             double originX, double originY, CharCode code, int nBytes,
+                             const Unicode *u, int uLen) {
+    advance_ = dx;
+    words_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, uLen);
+    captureCharRecord(state, x, y, u, uLen);
+}
+
+void TextOutputDev::beginActualText(GfxState *, const GooString *text) {
+    int length = 0;
+    if (text) {
+        Unicode *ucs4 = nullptr;
+        length = TextStringToUCS4(text->toStr(), &ucs4);
+        gfree(ucs4);
+    }
+    words_.beginActualText(length);
+}
+
+void TextOutputDev::endActualText(GfxState *state) {
+    words_.endActualText(state);
+}
+
+const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont> &font) {
+    if (lastStyle_ && font == lastFont_)
+        return *lastStyle_;
+    const std::string name = font && font->getName() ? *font->getName() : std::string();
+    auto found = nameStyles_.find(name);
+    if (found == nameStyles_.end())
+        found = nameStyles_.emplace(name, DescribeFontName(fonts_, name)).first;
+    lastFont_ = font;
+    lastStyle_ = &found->second;
+    return found->second;
+}
+
+void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const Unicode *u,
+                                      int uLen) {
+    const AssembledWord *word = words_.currentWord();
+    if (!word)
+        return;
+    auto record = std::make_unique<TextCharRecord>();
+    record->text = CharacterText(u, uLen);
+
+    record->base = word->base;
+    record->yMin = word->yMin;
+    record->yMax = word->yMax;
+    record->top = word->top != 0 ? word->top : word->yMin;
+
+    // The first character of a word spans the word so far; every further one reaches from the
+    // previous right edge, gap included, so that the records of a word tile it.
+    const double lastRightEdge = words_.lastRightEdge();
+    double width = lastRightEdge == 0 ? word->xMax - word->xMin : word->xMax - lastRightEdge;
+    if (width == 0)
+        width = advance_;
+    record->width = width;
+    record->x = word->xMax - width;
+    words_.setLastRightEdge(word->xMax);
+
+    record->fontSize = state->getTransformedFontSize();
+    record->charSpacing = state->getCharSpace();
+    record->horizScale = state->getHorizScaling();
+    record->pageWidth = state->getPageWidth();
+    record->pageHeight = state->getPageHeight();
+    const double *ctm = state->getCTM();
+    for (int i = 0; i < 6; ++i)
+        record->ctm[static_cast<std::size_t>(i)] = ctm[i];
+    // The state's text matrix is the Tm operand only; the glyph's pen position (x, y, rise
+    // removed) is where the text matrix stands for this character.
+    const double *tm = state->getTextMat();
+    double riseX = 0;
+    double riseY = 0;
+    state->textTransformDelta(0, state->getRise(), &riseX, &riseY);
+    record->textMatrix = {tm[0], tm[1], tm[2], tm[3], x - riseX, y - riseY};
+
+    const std::shared_ptr<GfxFont> &font = state->getFont();
+    const int flags = font ? font->getFlags() : 0;
+    const FontNameStyle &style = fontNameStyle(font);
+    record->bold = (flags & kFlagForceBold) != 0 || style.bold;
+    record->italic = (flags & kFlagItalic) != 0 || style.italic;
+    record->fontName = style.wordFontName;
+
+    GfxRGB rgb{};
+    state->getFillRGB(&rgb);
+    record->color[0] = ColorByte(rgb.r);
+    record->color[1] = ColorByte(rgb.g);
+    record->color[2] = ColorByte(rgb.b);
+    record->color[3] = 0;
+
+    const double spaceWidth = EstimateSpaceWidth(gfx_, *state);
+    record->spaceWidth = spaceWidth < kMinSpaceWidth ? width : spaceWidth;
+
+    record->angle = BaselineAngle(record->textMatrix, ctm);
+
+    records_.push_back(std::move(record));
+}
+
+} // namespace quillmark
