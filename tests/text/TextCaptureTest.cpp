@@ -150,7 +150,7 @@ TEST_F(TextCapture, LettersOfOneWordTileItFromTheFirstCharacter) {
     EXPECT_EQ(h.ctm, (std::array<double, 6>{1, 0, 0, -1, 0, 792}));
     EXPECT_EQ(h.textMatrix, (std::array<double, 6>{1, 0, 0, 1, 72, 700}));
     EXPECT_EQ(h.angle, 0);
-    EXPECT_EQ(h.fontName, "Calibri");
+    EXPECT_EQ(h.fontName, "Arial"); // Helvetica has a Windows counterpart
     EXPECT_FALSE(h.underline || h.doubleStrike);
     EXPECT_DOUBLE_EQ(h.spaceWidth, 10 * kWidthSpace);
     for (const auto &r : records)
