@@ -1,17 +1,17 @@
 #pragma once
 
+#include "text/ColumnRegions.h"
 #include "text/TextCharRecord.h"
 
 #include <vector>
 
 namespace quillmark {
 
-// Finds the side-by-side column regions of the page's lines. Until column detection exists every
-// page is one single-column region, so nothing is marked.
-void detectColumnRegions(LineList &lines);
-
-// Splits the page's lines into Word sections and stores each section's geometry on its head
-// (the first record of its first line): page size, column count, widths and gaps.
+// Splits the page's lines into Word sections at every line marked with `sectFlag`, and sorts each
+// section's lines into the columns of the region table found on the section's first line head.
+// Sets on column heads `columnCount` and `columnBreakBefore`, on lines of later columns
+// `columnLeft`, and on the head of the first line of the first non-empty column the section's
+// column geometry (`columnLefts`, `columnRights`, `columnWidths`, `columnSpaces`).
 std::vector<TextSection> buildSections(LineList &lines);
 
 } // namespace quillmark

@@ -11,10 +11,11 @@
 namespace quillmark::test {
 namespace fs = std::filesystem;
 
-std::string MakePdf(const std::vector<std::string> &pageContents, double width, double height) {
+std::string MakePdf(const std::vector<std::string> &pageContents, double width, double height,
+                    int rotate) {
     std::vector<std::string> objects;
     const int pageCount = static_cast<int>(pageContents.size());
-    // 1 catalog, 2 pages, 3 font, then a page and its content per page.
+    // 1 catalog, 2 pages, 3 font, then a page and its content per page, then the CID font.
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
     for (int i = 0; i < pageCount; ++i)
@@ -22,16 +23,27 @@ std::string MakePdf(const std::vector<std::string> &pageContents, double width, 
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) +
                       " >>");
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int cidFont = 4 + 2 * pageCount;
     char box[128];
-    std::snprintf(box, sizeof box, "[0 0 %g %g]", width, height);
+    std::snprintf(box, sizeof box, "[0 0 %g %g] /Rotate %d", width, height, rotate);
     for (int i = 0; i < pageCount; ++i) {
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
-                          " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-                          std::to_string(5 + 2 * i) + " 0 R >>");
+                          " /Resources << /Font << /F1 3 0 R /F2 " + std::to_string(cidFont) +
+                          " 0 R >> >> /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
         const std::string &content = pageContents[static_cast<std::size_t>(i)];
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                           content + "\nendstream");
     }
+    objects.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
+                      "/UniGB-UCS2-H /DescendantFonts [" +
+                      std::to_string(cidFont + 1) + " 0 R] >>");
+    objects.push_back("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light "
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 4 >> "
+                      "/FontDescriptor " +
+                      std::to_string(cidFont + 2) + " 0 R /DW 1000 >>");
+    objects.push_back("<< /Type /FontDescriptor /FontName /STSong-Light /Flags 4 /FontBBox "
+                      "[0 -200 1000 900] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight "
+                      "700 /StemV 80 >>");
     std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {

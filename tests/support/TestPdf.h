@@ -6,10 +6,12 @@
 
 namespace quillmark::test {
 
-// A small PDF with one page per content stream (US Letter, Helvetica as /F1), with a correct
-// cross-reference table.
+// A small PDF with one page per content stream (US Letter by default), with a correct
+// cross-reference table. Fonts: /F1 Helvetica; /F2 STSong-Light (unembedded CID font, UCS-2
+// encoded: write Chinese as hexadecimal UTF-16 strings such as <4E2D6587>). `rotate` is the
+// pages' /Rotate.
 std::string MakePdf(const std::vector<std::string> &pageContents, double width = 612,
-                    double height = 792);
+                    double height = 792, int rotate = 0);
 
 // Writes bytes to a file, creating its folder.
 void WriteFile(const std::filesystem::path &path, const std::string &bytes);

@@ -1,0 +1,96 @@
+// Whole pages through the session: small PDFs in, word/document.xml checked.
+#include "engine/ConverterSession.h"
+#include "support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmark {
+namespace {
+
+// Converts the given pages (all when empty) and returns word/document.xml of the result.
+std::string convert(const std::string &pdf, std::vector<int> pages = {}) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", pdf);
+    CConverterSession session;
+    const int count = session.Init(dir / "in.pdf", dir.path().string(), "");
+    EXPECT_GT(count, 0) << session.LastError();
+    if (pages.empty())
+        for (int p = 1; p <= count; ++p)
+            pages.push_back(p);
+    session.SetFirstPage(pages.front());
+    session.SetLastPage(pages.back());
+    for (int page : pages)
+        EXPECT_EQ(session.ConvertPage(page), kPageOk) << session.LastError();
+    const fs::path docx = session.Finish();
+    EXPECT_FALSE(docx.empty()) << session.LastError();
+    return test::ZipEntry(docx, "word/document.xml");
+}
+
+std::size_t count(const std::string &text, const std::string &what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool contains(const std::string &text, const std::string &what) {
+    return text.find(what) != std::string::npos;
+}
+
+TEST(PageCompositionTest, LineBecomesAParagraphWithOneRunPerCharacter) {
+    const std::string xml = convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (Hi&) Tj ET"}));
+    // the line starts 83.4 pt down (baseline 92 less the ascent): 8 blank paragraphs of 10 pt
+    EXPECT_EQ(count(xml, "<w:p>"), 1u + 8u) << xml;
+    EXPECT_TRUE(contains(xml, "<w:t>H</w:t>"));
+    EXPECT_TRUE(contains(xml, "<w:t>&amp;</w:t>"));
+    EXPECT_TRUE(contains(xml, "w:ascii=\"Arial\""));
+    EXPECT_TRUE(contains(xml, "<w:sz w:val=\"24.000000\"/>"));
+    // one page, one section: the body ends with its section properties
+    EXPECT_TRUE(contains(xml, "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"));
+    EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
+}
+
+TEST(PageCompositionTest, GapsWithinALineBecomeSpacesOrTabs) {
+    struct Case {
+        const char *name;
+        const char *content;
+        const char *expected;
+    } cases[] = {
+        {"superscript", "BT /F1 12 Tf 72 700 Td (x) Tj /F1 7 Tf 4 Ts (2) Tj ET",
+         "<w:position w:val=\"8.000000\"/>"},
+        {"space gap", "BT /F1 12 Tf 72 700 Td (A) Tj 10 0 Td (B) Tj ET",
+         "<w:t xml:space=\"preserve\"> </w:t>"},
+        {"tab gap", "BT /F1 12 Tf 72 700 Td (A) Tj 40 0 Td (B) Tj ET",
+         "<w:tab w:val=\"left\" w:pos=\"2240\"/>"},
+        {"CJK line", "BT /F2 12 Tf 72 700 Td <4E2D6587> Tj ET", "<w:t>中</w:t>"},
+    };
+    for (const Case &c : cases) {
+        const std::string xml = convert(test::MakePdf({c.content}));
+        EXPECT_TRUE(contains(xml, c.expected)) << c.name << "\n" << xml;
+    }
+}
+
+TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
+    const std::string xml =
+        convert(test::MakePdf({"BT /F1 12 Tf 0 1 -1 0 300 72 Tm (Up) Tj ET"}, 612, 792, 90));
+    EXPECT_TRUE(contains(xml, "<w:pgSz w:w=\"15840.000000\" w:h=\"12240.000000\"/>")) << xml;
+    EXPECT_TRUE(contains(xml, "<w:t>U</w:t>"));
+}
+
+TEST(PageCompositionTest, OnlyOneBodyLevelSectionWhateverThePageOrder) {
+    const std::string page = "BT /F1 12 Tf 72 700 Td (Text) Tj ET";
+    // Page 3 equals the page count and page 2 ends the list: both count as "last".
+    const std::string xml = convert(test::MakePdf({page, page, page}), {3, 2});
+    EXPECT_EQ(count(xml, "<w:sectPr>"), 2u) << xml;
+    EXPECT_EQ(count(xml, "<w:pPr>\r\n<w:sectPr>"), 1u);
+    EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
+}
+
+TEST(PageCompositionTest, BlankPageAddsNothing) {
+    const std::string xml = convert(test::MakePdf({"", "BT /F1 12 Tf 72 700 Td (B) Tj ET"}));
+    // the text page brings its paragraphs and the one section; the blank page nothing
+    EXPECT_EQ(count(xml, "<w:sectPr>"), 1u) << xml;
+}
+
+} // namespace
+} // namespace quillmark
