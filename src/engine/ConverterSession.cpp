@@ -115,7 +115,8 @@ int CConverterSession::ConvertPage(int pageNumber) {
         TakePopplerDiagnostic();
         const bool rendered = RenderPage(*document_, currentPage_, *textDevice_,
                                          [this](Gfx *gfx) { textDevice_->setGfx(gfx); }) &&
-                              RenderPage(*document_, currentPage_, *imageDevice_);
+                              RenderPage(*document_, currentPage_, *imageDevice_,
+                       [this](Gfx *gfx) { imageDevice_->setGfx(gfx); });
         if (!rendered) {
             resetDevices();
             lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";

@@ -1,30 +1,98 @@
 #pragma once
 
+#include "graphics/PageGraphic.h"
+
 #include <OutputDev.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+class Gfx;
+class GfxPath;
 
 namespace quillmark {
 
-// The graphics capture device: raster images and painted paths of a page become page graphics.
+// The graphics capture device: raster images, painted paths and axial shadings of a page become
+// PageGraphic records in drawing order. Images are handled in ImageOutputDev.cpp, paths and clips
+// in PathCapture.cpp.
 class ImageOutputDev : public ::OutputDev {
 public:
-    explicit ImageOutputDev(std::filesystem::path imageFolder)
-        : imageFolder_(std::move(imageFolder)) {}
+    explicit ImageOutputDev(std::filesystem::path imageFolder, std::string fileRoot = "Image");
+    ~ImageOutputDev() override;
 
     bool isOk() const { return ok_; }
 
-    // Empties the page's graphics list.
-    void resetPageGraphics() {}
+    // The page's graphics, in drawing order.
+    GraphicsList &graphics() { return graphics_; }
+    const GraphicsList &graphics() const { return graphics_; }
+
+    // Empties the page's graphics list; the image counter keeps counting.
+    void resetPageGraphics();
+
+    // The interpreter drawing the current page (for pattern cells).
+    void setGfx(Gfx *gfx) { gfx_ = gfx; }
+
+    // Folder of the current page's image files: <image folder>/Page<n>.
+    std::filesystem::path pageFolder() const;
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return false; }
     bool interpretType3Chars() override { return false; }
+    bool needNonText() override { return true; }
     bool needCharCount() override { return false; }
+    bool useTilingPatternFill() override { return true; }
+    bool useShadedFills(int type) override { return type == 2; }
+
+    void startPage(int pageNum, GfxState *state, XRef *xref) override;
+    void endPage() override;
+    void saveState(GfxState *state) override;
+    void restoreState(GfxState *state) override;
+
+    // images (ImageOutputDev.cpp)
+    void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height,
+                       bool invert, bool interpolate, bool inlineImg) override;
+    void drawImage(GfxState *state, Object *ref, Stream *str, int width, int height,
+                   GfxImageColorMap *colorMap, bool interpolate, const int *maskColors,
+                   bool inlineImg) override;
+    void drawMaskedImage(GfxState *state, Object *ref, Stream *str, int width, int height,
+                         GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr,
+                         int maskWidth, int maskHeight, bool maskInvert,
+                         bool maskInterpolate) override;
+    void drawSoftMaskedImage(GfxState *state, Object *ref, Stream *str, int width, int height,
+                             GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr,
+                             int maskWidth, int maskHeight, GfxImageColorMap *maskColorMap,
+                             bool maskInterpolate) override;
+    bool tilingPatternFill(GfxState *state, Gfx *gfx, Catalog *cat, GfxTilingPattern *tPat,
+                           const double *mat, int x0, int y0, int x1, int y1, double xStep,
+                           double yStep) override;
+    bool axialShadedFill(GfxState *state, GfxAxialShading *shading, double tMin,
+                         double tMax) override;
+
+    // paths and clips (PathCapture.cpp)
+    void stroke(GfxState *state) override;
+    void fill(GfxState *state) override;
+    void eoFill(GfxState *state) override;
+    void clip(GfxState *state) override;
+    void eoClip(GfxState *state) override;
+    void clipToStrokePath(GfxState *state) override;
 
 private:
+    // The clip polygons recorded since the last image, taken by the next image record.
+    ClipPolygons &clipPolygons() { return clipStack_.back(); }
+
     std::filesystem::path imageFolder_;
+    std::string fileRoot_;
+    int imageCounter_ = 0;
+    int shadingCounter_ = 0;
+    int pageNumber_ = 0;
     bool ok_ = true;
+    bool patternImage_ = false;
+    std::array<double, 4> patternBox_{};
+    Gfx *gfx_ = nullptr;
+    GraphicsList graphics_;
+    // One clip polygon store per saved graphics state, in step with q/Q.
+    std::vector<ClipPolygons> clipStack_{ClipPolygons{}};
 };
 
 } // namespace quillmark

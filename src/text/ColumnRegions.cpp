@@ -9,7 +9,9 @@
 namespace quillmark {
 namespace {
 
-TextCharRecord &headOf(LineGroup &line) { return *line.front(); }
+TextCharRecord &headOf(LineGroup &line) {
+    return *line.front();
+}
 
 bool verticallyApart(const TextCharRecord &a, const TextCharRecord &b) {
     return a.lineBottom < b.lineTop || b.lineBottom < a.lineTop;
@@ -78,7 +80,7 @@ public:
                          [](const ColumnRegion &a, const ColumnRegion &b) { return a.x < b.x; });
         // The owner's table holds kMaxRegions entries: the last kept region is widened over the
         // ones further right so that their lines still land in the nearest kept column.
-        const std::size_t kept = regions_.size();
+        const std::size_t kept = std::min(regions_.size(), static_cast<std::size_t>(kMaxRegions));
         owner_->columnCount = static_cast<int>(kept);
         for (std::size_t i = 0; i < kept; ++i)
             owner_->regions[i] = regions_[i];

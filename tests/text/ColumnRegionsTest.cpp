@@ -22,13 +22,23 @@ struct Box {
 };
 
 // Lines for rows of a page, 12 pt high with 8 pt between rows.
-double rowTop(int row) { return 100 + 20 * row; }
-Box at(int row, double x, double width) { return {x, width, rowTop(row), rowTop(row) + 12}; }
+double rowTop(int row) {
+    return 100 + 20 * row;
+}
+Box at(int row, double x, double width) {
+    return {x, width, rowTop(row), rowTop(row) + 12};
+}
 
 // The two columns used throughout: [72, 272] and [340, 540].
-Box left(int row) { return at(row, 72, 200); }
-Box right(int row) { return at(row, 340, 200); }
-Box fullWidth(int row) { return at(row, 72, 468); }
+Box left(int row) {
+    return at(row, 72, 200);
+}
+Box right(int row) {
+    return at(row, 340, 200);
+}
+Box fullWidth(int row) {
+    return at(row, 72, 468);
+}
 
 // A sorted line list of line heads, as line assembly leaves it.
 struct Page {

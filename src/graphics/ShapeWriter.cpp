@@ -1,0 +1,7 @@
+#include "graphics/ShapeWriter.h"
+
+namespace quillmark {
+
+void WriteShapeRun(CMarkup &, const PageGraphic &) {}
+
+} // namespace quillmark
