@@ -1,5 +1,6 @@
 #include "text/PdfFontName.h"
 
+#include "text/Utf8.h"
 #include "writer/FontNameMapping.h"
 
 #include <iconv.h>
@@ -10,45 +11,6 @@
 namespace quillmark {
 
 namespace {
-
-bool IsValidUtf8(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (std::size_t pos = 0; pos < text.size();) {
-        const unsigned char lead = byte(pos);
-        std::size_t count = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            ++pos;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            count = 2;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            count = 3;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            count = 4;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (pos + count > text.size())
-            return false;
-        for (std::size_t i = 1; i < count; ++i) {
-            if ((byte(pos + i) & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (byte(pos + i) & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        pos += count;
-    }
-    return true;
-}
 
 // Converts all of `bytes` from GBK to UTF-8; false when they are not GBK.
 bool GbkToUtf8(std::string_view bytes, std::string &out) {

@@ -1,6 +1,7 @@
 #include "text/TextOutputDev.h"
 
 #include "text/SpaceWidth.h"
+#include "text/Utf8.h"
 #include "writer/InstalledFonts.h"
 
 #include <GfxFont.h>
@@ -23,24 +24,6 @@ constexpr int kFlagForceBold = 1 << 18;
 constexpr double kMinSpaceWidth = 1.0;
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-void AppendUtf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The record's text: the glyph's first Unicode value, whole even outside the Basic Multilingual
 // Plane (a surrogate pair left by the font's mapping is joined); a tab reads as a space. Further

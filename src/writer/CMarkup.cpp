@@ -1,5 +1,7 @@
 #include "writer/CMarkup.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -51,64 +53,6 @@ bool isXmlChar(char32_t cp) {
            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
-// Length of the well-formed UTF-8 sequence at `i` (surrogates and overlong forms are not), or 0.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t &cp) {
-    const auto byte = [&](std::size_t k) -> unsigned {
-        return k < s.size() ? static_cast<unsigned char>(s[k]) : 0x100u;
-    };
-    const auto inRange = [&](std::size_t k, unsigned lo, unsigned hi) {
-        const unsigned b = byte(k);
-        return b >= lo && b <= hi;
-    };
-    const unsigned b0 = byte(i);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (!inRange(i + 1, 0x80, 0xBF))
-            return 0;
-        cp = ((b0 & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned hi = b0 == 0xED ? 0x9F : 0xBF;
-        if (!inRange(i + 1, lo, hi) || !inRange(i + 2, 0x80, 0xBF))
-            return 0;
-        cp = ((b0 & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-        return 3;
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        if (!inRange(i + 1, lo, hi) || !inRange(i + 2, 0x80, 0xBF) || !inRange(i + 3, 0x80, 0xBF))
-            return 0;
-        cp = ((b0 & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) |
-             (byte(i + 3) & 0x3F);
-        return 4;
-    }
-    return 0;
-}
-
-void appendUtf8(std::string &out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Escapes by the attribute or content table and drops what XML 1.0 does not allow in a document:
 // C0 controls other than tab, CR and LF, U+FFFE, U+FFFF and bytes that are not well-formed UTF-8.
 std::string escape(std::string_view in, bool attribute) {
@@ -142,7 +86,7 @@ std::string escape(std::string_view in, bool attribute) {
             break;
         }
         char32_t cp = 0;
-        const std::size_t length = decodeUtf8(in, i, cp);
+        const std::size_t length = DecodeUtf8(in, i, cp);
         if (length == 0) {
             ++i;
             continue;
@@ -174,7 +118,7 @@ bool decodeReference(std::string_view ref, std::string &out) {
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
             cp > 0x10FFFF || !isXmlChar(static_cast<char32_t>(cp)))
             return false;
-        appendUtf8(out, static_cast<char32_t>(cp));
+        AppendUtf8(out, static_cast<char32_t>(cp));
     } else {
         return false;
     }
@@ -303,7 +247,7 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             u = kReplacement;
         }
-        appendUtf8(out, u);
+        AppendUtf8(out, u);
     }
     return out;
 }
@@ -319,7 +263,7 @@ std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t cp = 0;
-        const std::size_t length = decodeUtf8(text, i, cp);
+        const std::size_t length = DecodeUtf8(text, i, cp);
         if (length == 0) {
             cp = kReplacement;
             ++i;

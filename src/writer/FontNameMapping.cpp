@@ -1,5 +1,8 @@
 #include "writer/FontNameMapping.h"
 
+#include "text/TextUtil.h"
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -105,54 +108,21 @@ constexpr TableRow kTable[] = {
 
 constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
 
-// Decodes the UTF-8 sequence starting at `pos`; sets `length` to its byte count (1 when invalid).
-char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t &length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    length = 1;
-    if (lead < 0x80)
-        return lead;
-    std::size_t count;
-    char32_t value;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 2;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 3;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 4;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    } else {
+// The code point at `pos` and its byte length; kInvalidCodePoint (length 1) when malformed.
+char32_t decodeAt(std::string_view text, std::size_t pos, std::size_t &length) {
+    char32_t c = 0;
+    length = DecodeUtf8(text, pos, c);
+    if (length == 0) {
+        length = 1;
         return kInvalidCodePoint;
     }
-    if (pos + count > text.size())
-        return kInvalidCodePoint;
-    for (std::size_t i = 1; i < count; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80)
-            return kInvalidCodePoint;
-        value = (value << 6) | (byte(pos + i) & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return kInvalidCodePoint;
-    length = count;
-    return value;
-}
-
-// The C library's wide white space in a UTF-8 locale, independent of the process locale.
-bool IsWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
-           (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+    return c;
 }
 
 // True when `text` is valid UTF-8 without control characters, so it can go into XML as it is.
 bool IsWritableName(std::string_view text) {
     for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
-        const char32_t c = DecodeUtf8(text, pos, length);
+        const char32_t c = decodeAt(text, pos, length);
         if (c == kInvalidCodePoint || c < 0x20 || c == 0x7F)
             return false;
     }
@@ -161,7 +131,7 @@ bool IsWritableName(std::string_view text) {
 
 std::string_view TrimWhiteSpace(std::string_view text) {
     std::size_t length = 0;
-    while (!text.empty() && IsWhiteSpace(DecodeUtf8(text, 0, length)))
+    while (!text.empty() && IsWhiteSpace(decodeAt(text, 0, length)))
         text.remove_prefix(length);
     while (!text.empty()) {
         // Step back to the lead byte of the last sequence (at most three continuation bytes).
@@ -169,7 +139,7 @@ std::string_view TrimWhiteSpace(std::string_view text) {
         while (start > 0 && text.size() - start < 4 &&
                (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
             --start;
-        const char32_t c = DecodeUtf8(text, start, length);
+        const char32_t c = decodeAt(text, start, length);
         if (start + length != text.size() || !IsWhiteSpace(c))
             break;
         text.remove_suffix(length);
