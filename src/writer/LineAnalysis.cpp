@@ -16,6 +16,8 @@ constexpr double kIgnoredGapPoints = 1.0;
 // An inserted space carries the gap's excess over a space width divided by this; the run writer
 // multiplies character spacing by 200, so the excess comes out in twentieths of a point.
 constexpr double kSpaceExcessDivisor = 10.0;
+// Narrower spaces do not set a line's space width (the capture estimate stays).
+constexpr double kMinLineSpaceWidth = 1.0;
 
 // Clears what a record carries as a line, column, region or section head, so that a copy of a
 // head made for an inserted space is not taken for a second head.
@@ -69,7 +71,9 @@ void analyseGaps(LineGroup &line, CharacterList &records) {
         TextCharRecord &a = *line[i];
         TextCharRecord &b = *line[i + 1];
         const double gap = b.x - a.x - a.width;
-        if (gap >= 0 && gap >= kTabGapSpaces * a.spaceWidth && stopCount < kMaxTabStops) {
+        // A gap of a point or less is never a tab, even where the space width is (near) zero.
+        if (gap > kIgnoredGapPoints && gap >= kTabGapSpaces * a.spaceWidth &&
+            stopCount < kMaxTabStops) {
             if (IsBlankText(a.text))
                 a.text.clear();
             b.tabBefore = true;
@@ -104,7 +108,9 @@ void MarkVerticalOffsets(LineList &lines) {
 void SetLineSpaceWidths(LineList &lines) {
     for (LineGroup &line : lines) {
         for (const TextCharRecord *r : line) {
-            if (r->text == " ") {
+            // A space drawn without width (missing from the font's widths) would make every
+            // gap a tab: only a visible space sets the line's space width.
+            if (r->text == " " && r->width >= kMinLineSpaceWidth) {
                 const double width = r->width;
                 for (TextCharRecord *s : line)
                     s->spaceWidth = width;

@@ -70,6 +70,9 @@ TEST(LineAnalysisTest, AnalysesGapsBetweenNeighbours) {
         {"a gap of 1 pt is left alone", "a", 1, 2.5, "ab", false},
         {"a gap below 1 pt is left alone", "a", 0.8, 2.5, "ab", false},
         {"an overlap is left alone whatever the space width", "a", -2, -1, "ab", false},
+        // a space missing from the font's widths leaves a zero space width: touching glyphs
+        // must not be split by tabs
+        {"touching glyphs with a zero space width stay", "a", 0, 0, "ab", false},
     };
     for (const Case &c : cases) {
         Page page;
@@ -156,12 +159,13 @@ TEST(LineAnalysisTest, MarksRaisedAndLoweredCharacters) {
 TEST(LineAnalysisTest, TakesTheSpaceWidthFromTheFirstSpace) {
     Page page;
     page.lines.emplace_back();
-    for (const char *text : {"a", " ", " ", "b"}) {
+    for (const char *text : {"a", " ", " ", " ", "b"}) {
         TextCharRecord r = character(text, 0, text[0] == ' ' ? 2.5 : 6);
         r.spaceWidth = 9;
         page.add(r);
     }
-    page.lines[0][2]->width = 3;
+    page.lines[0][1]->width = 0; // drawn without width: passed over
+    page.lines[0][3]->width = 3;
     auto other = std::make_unique<TextCharRecord>(character("\xE3\x80\x80", 0, 10));
     other->spaceWidth = 7;
     page.lines[1].push_back(other.get());

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace quillmark {
+
+// word/document.xml on disk, grown page by page. The part is complete and well-formed after
+// every page, byte for byte what loading it into the XML builder, appending the page inside
+// w:body and saving would give; but only the page's markup and the closing tail are written,
+// so a page costs the same whatever came before it.
+class DocumentPart {
+public:
+    // Writes the empty document (declaration, w:document with its namespaces, an empty w:body).
+    bool Start(const std::filesystem::path &path);
+
+    // Appends a page: `markup` is what the builder inserts in front of </w:body> (elements, each
+    // ending with CR LF). When it ends with body-level section properties, give their offset in
+    // `markup` as `bodySectionAt` (npos otherwise): if another page follows, they are turned into
+    // a section-break paragraph so that exactly one body-level w:sectPr stays, last in w:body.
+    bool AppendPage(const std::string &markup, std::size_t bodySectionAt = std::string::npos);
+
+    const std::filesystem::path &Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::uintmax_t bodyOffset_ = 0; // where "<w:body/>" (while empty) or "</w:body>" starts
+    bool bodyEmpty_ = true;
+    std::string bodySection_;       // body-level section properties written last, if any
+    std::uintmax_t bodySectionOffset_ = 0;
+};
+
+// The markup the builder would insert into w:body for what `compose` adds to an empty body.
+template <typename Compose> std::string ComposeBodyMarkup(Compose &&compose);
+
+} // namespace quillmark
+
+#include "writer/CMarkup.h"
+
+namespace quillmark {
+
+template <typename Compose> std::string ComposeBodyMarkup(Compose &&compose) {
+    CMarkup xml;
+    xml.SetDocument("");
+    xml.AddElement("w:body");
+    xml.EnterElement();
+    compose(xml);
+    const std::string &text = xml.GetDoc();
+    static const std::string kOpen = "<w:body>\r\n";
+    const std::size_t start = text.find(kOpen);
+    const std::size_t end = text.rfind("</w:body>");
+    if (start == std::string::npos || end == std::string::npos || end < start + kOpen.size())
+        return {};
+    return text.substr(start + kOpen.size(), end - start - kOpen.size());
+}
+
+} // namespace quillmark
