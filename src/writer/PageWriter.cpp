@@ -1,6 +1,7 @@
 #include "writer/PageWriter.h"
 
 #include "engine/ConverterSession.h"
+#include "text/DuplicateText.h"
 #include "text/LineAssembly.h"
 #include "text/Sections.h"
 #include "text/TextOutputDev.h"
@@ -87,6 +88,7 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
 
 PageLayout AnalysePage(CharacterList &records) {
     PageLayout layout;
+    RemoveDuplicateCharacters(records);
     layout.lines = buildPageLines(records);
     MarkVerticalOffsets(layout.lines);
     SetLineSpaceWidths(layout.lines);

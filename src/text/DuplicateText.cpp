@@ -1,0 +1,69 @@
+#include "text/DuplicateText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace quillmark {
+namespace {
+
+// Copies lie within this share of the font size of each other, along and across the baseline,
+// and never further apart than the cap (points): fake bold moves a copy by a fraction of a point.
+constexpr double kDuplicateTolerance = 0.15;
+constexpr double kDuplicateCap = 2.0;
+// Grid cells at least as wide as the cap, so a copy lies in the same or a neighbouring cell.
+constexpr double kCell = 4.0;
+
+struct CellKey {
+    long long x;
+    long long y;
+    bool operator==(const CellKey &o) const { return x == o.x && y == o.y; }
+};
+
+struct CellHash {
+    std::size_t operator()(const CellKey &k) const {
+        return std::hash<long long>()(k.x * 1000003LL ^ k.y);
+    }
+};
+
+bool isCopy(const TextCharRecord &a, const TextCharRecord &b) {
+    const double tolerance = std::min(kDuplicateTolerance * a.fontSize, kDuplicateCap);
+    return a.text == b.text && a.angle == b.angle && std::fabs(a.fontSize - b.fontSize) < 0.5 &&
+           std::fabs(a.x - b.x) < tolerance && std::fabs(a.base - b.base) < tolerance;
+}
+
+} // namespace
+
+void RemoveDuplicateCharacters(CharacterList &records) {
+    std::unordered_map<CellKey, std::vector<const TextCharRecord *>, CellHash> grid;
+    CharacterList kept;
+    kept.reserve(records.size());
+    for (auto &record : records) {
+        if (record->text.empty() || record->text == " " || !std::isfinite(record->x) ||
+            !std::isfinite(record->base)) {
+            kept.push_back(std::move(record));
+            continue;
+        }
+        const auto cx = static_cast<long long>(std::floor(record->x / kCell));
+        const auto cy = static_cast<long long>(std::floor(record->base / kCell));
+        bool duplicate = false;
+        for (long long dx = -1; dx <= 1 && !duplicate; ++dx)
+            for (long long dy = -1; dy <= 1 && !duplicate; ++dy) {
+                auto cell = grid.find({cx + dx, cy + dy});
+                if (cell == grid.end())
+                    continue;
+                for (const TextCharRecord *other : cell->second)
+                    if (isCopy(*other, *record)) {
+                        duplicate = true;
+                        break;
+                    }
+            }
+        if (duplicate)
+            continue;
+        grid[{cx, cy}].push_back(record.get());
+        kept.push_back(std::move(record));
+    }
+    records.swap(kept);
+}
+
+} // namespace quillmark

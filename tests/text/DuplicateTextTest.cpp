@@ -1,0 +1,37 @@
+#include "text/DuplicateText.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmark {
+namespace {
+
+std::unique_ptr<TextCharRecord> glyph(const char *text, double x, double base, double size = 12) {
+    auto r = std::make_unique<TextCharRecord>();
+    r->text = text;
+    r->x = x;
+    r->base = base;
+    r->fontSize = size;
+    return r;
+}
+
+TEST(DuplicateTextTest, CopiesDrawnOnTopOfEachOtherGoOnce) {
+    CharacterList records;
+    records.push_back(glyph("A", 100, 200));
+    records.push_back(glyph("B", 108, 200));
+    records.push_back(glyph("A", 100.3, 200.2)); // fake bold: a copy shifted a little
+    records.push_back(glyph("B", 108.3, 200.2));
+    records.push_back(glyph("A", 103.9, 200));   // 3.9 pt away: another letter A
+    records.push_back(glyph("C", 100, 200));     // other text at the same place stays
+    records.push_back(glyph("A", 100, 200, 20)); // other size stays
+    records.push_back(glyph(" ", 100, 200));
+    records.push_back(glyph(" ", 100, 200)); // spaces are never taken for copies
+    RemoveDuplicateCharacters(records);
+    std::string texts;
+    for (const auto &r : records)
+        texts += r->text;
+    EXPECT_EQ(texts, "ABACA  ");
+    EXPECT_EQ(records[0]->x, 100) << "the first copy is kept";
+}
+
+} // namespace
+} // namespace quillmark
