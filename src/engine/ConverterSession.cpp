@@ -90,7 +90,7 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     if (!textDevice_->isOk())
         return fail("cannot prepare the text capture");
     if (StartDocument(*this) != 0)
-        return fail("cannot write " + documentXmlPath_.string());
+        return fail("cannot write " + DocumentXmlPath().string());
     ExtendContentTypes(folders_.packageFolder);
 
     initialised_ = true;
@@ -116,7 +116,7 @@ int CConverterSession::ConvertPage(int pageNumber) {
         const bool rendered = RenderPage(*document_, currentPage_, *textDevice_,
                                          [this](Gfx *gfx) { textDevice_->setGfx(gfx); }) &&
                               RenderPage(*document_, currentPage_, *imageDevice_,
-                       [this](Gfx *gfx) { imageDevice_->setGfx(gfx); });
+                                         [this](Gfx *gfx) { imageDevice_->setGfx(gfx); });
         if (!rendered) {
             resetDevices();
             lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";

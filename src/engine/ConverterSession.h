@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PackageFolders.h"
+#include "writer/DocumentPart.h"
 
 #include <memory>
 #include <string>
@@ -51,8 +52,8 @@ public:
     const std::string &FinishWarning() const { return finishWarning_; }
 
     // What the page writer reads.
-    const fs::path &DocumentXmlPath() const { return documentXmlPath_; }
-    void SetDocumentXmlPath(const fs::path &path) { documentXmlPath_ = path; }
+    DocumentPart &Document() { return documentPart_; }
+    const fs::path &DocumentXmlPath() const { return documentPart_.Path(); }
     const fs::path &PackageFolder() const { return folders_.packageFolder; }
     const PackageFolders &Folders() const { return folders_; }
     int FirstPage() const { return firstPage_; }
@@ -66,7 +67,7 @@ private:
     int fail(const std::string &cause);
     void resetDevices();
 
-    fs::path documentXmlPath_;
+    DocumentPart documentPart_; // word/document.xml, grown page by page
     std::unique_ptr<PDFDoc> document_;
     XRef *xref_ = nullptr;
     int firstPage_ = 1;

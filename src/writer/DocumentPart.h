@@ -27,7 +27,7 @@ private:
     std::filesystem::path path_;
     std::uintmax_t bodyOffset_ = 0; // where "<w:body/>" (while empty) or "</w:body>" starts
     bool bodyEmpty_ = true;
-    std::string bodySection_;       // body-level section properties written last, if any
+    std::string bodySection_; // body-level section properties written last, if any
     std::uintmax_t bodySectionOffset_ = 0;
 };
 

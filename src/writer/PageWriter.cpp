@@ -6,6 +6,7 @@
 #include "text/Sections.h"
 #include "text/TextOutputDev.h"
 #include "writer/CMarkup.h"
+#include "writer/DocumentPart.h"
 #include "writer/LineAnalysis.h"
 #include "writer/ParagraphWriter.h"
 
@@ -26,51 +27,8 @@ const XmlNamespace kDocumentNamespaces[9] = {
     {"xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml"},
 };
 
-namespace {
-constexpr const char *kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-} // namespace
-
 int StartDocument(CConverterSession &session) {
-    session.SetDocumentXmlPath(session.PackageFolder() / "word" / "document.xml");
-    CMarkup xml;
-    xml.SetDocument(kXmlDeclaration);
-    xml.AddElement("w:document");
-    for (const XmlNamespace &ns : kDocumentNamespaces)
-        xml.SetAttribute(ns.attribute, ns.uri);
-    xml.EnterElement();
-    xml.AddElement("w:body");
-    xml.EnterElement();
-    return xml.SaveFile(session.DocumentXmlPath()) ? 0 : -1;
-}
-
-bool DemoteBodySectionProperties(std::string &text) {
-    const std::size_t bodyEnd = text.rfind("</w:body>");
-    if (bodyEnd == std::string::npos)
-        return false;
-    std::size_t end = bodyEnd;
-    while (end > 0 && isBlank(text[end - 1]))
-        --end;
-    static const std::string kClose = "</w:sectPr>";
-    if (end < kClose.size() || text.compare(end - kClose.size(), kClose.size(), kClose) != 0)
-        return false;
-    std::size_t start = text.rfind("<w:sectPr", end - kClose.size());
-    while (start != std::string::npos) {
-        const char next = text[start + 9];
-        if (next == '>' || next == '/' || isBlank(next))
-            break;
-        start = start == 0 ? std::string::npos : text.rfind("<w:sectPr", start - 1);
-    }
-    if (start == std::string::npos)
-        return false;
-    // The same bytes the builder writes for a section-break paragraph.
-    text.insert(bodyEnd, "</w:pPr>\r\n</w:p>\r\n");
-    text.insert(start, "<w:p>\r\n<w:pPr>\r\n");
-    return true;
+    return session.Document().Start(session.PackageFolder() / "word" / "document.xml") ? 0 : -1;
 }
 
 void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGeometry &geometry,
@@ -78,6 +36,7 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
     if (state.lastPage && index == count - 1) {
         WriteSectionBreak(xml, geometry,
                           count == 1 ? SectionBreak::BodyLevel : SectionBreak::BodyLevelContinuous);
+        state.closedBody = true;
     } else if (state.breakPage == state.pageNumber) {
         WriteSectionBreak(xml, geometry, SectionBreak::ContinuousParagraph);
     } else {
@@ -195,25 +154,15 @@ int WritePage(CConverterSession &session) {
     if (layout.sections.empty())
         return 0;
 
-    CMarkup xml;
-    if (!xml.LoadFile(session.DocumentXmlPath()))
-        return 0;
-    std::string text = xml.GetDoc();
-    if (DemoteBodySectionProperties(text))
-        xml.SetDocument(text);
-    xml.ResetPosition();
-    if (!xml.FindElement() || !xml.EnterElement() || !xml.FindElement("w:body") ||
-        !xml.EnterElement())
-        return 0;
-
     PageWriterState state;
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
-    ComposePage(state, session.CurrentPage(), layout, xml);
-
-    xml.LeaveElement();
-    xml.LeaveElement();
-    xml.SaveFile(session.DocumentXmlPath());
+    const std::string markup = ComposeBodyMarkup(
+        [&](CMarkup &xml) { ComposePage(state, session.CurrentPage(), layout, xml); });
+    // Body-level section properties are the last element of the page's markup.
+    const std::size_t bodySection =
+        state.closedBody ? markup.rfind("<w:sectPr") : std::string::npos;
+    session.Document().AppendPage(markup, bodySection);
     return 0;
 }
 

@@ -19,6 +19,7 @@ struct PageWriterState {
     int breakPage = -1;    // page of the last section break that starts a new page
     bool columnBreakPlaced = false;
     int pageNumber = 0;
+    bool closedBody = false; // the page wrote the body-level section properties
 };
 
 // The namespaces declared on w:document, in the order they are written.
@@ -32,7 +33,7 @@ extern const XmlNamespace kDocumentNamespaces[9];
 int StartDocument(CConverterSession &session);
 
 // Appends the session's current page to word/document.xml. Returns 0; a document part that
-// cannot be loaded or saved leaves the page out and lets the conversion go on.
+// cannot be written leaves the page out and lets the conversion go on.
 int WritePage(CConverterSession &session);
 
 // Writes the section break that ends section `index` of `count` sections on the page.
@@ -64,10 +65,5 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
 // element. `graphicsRuns` writes the page's graphics into the first line paragraph.
 void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
                  const std::function<void(CMarkup &)> &graphicsRuns = {});
-
-// When w:body already ends with body-level section properties (a page list that flagged an
-// earlier page as the last), turns them into a section-break paragraph so that a further page
-// can follow and exactly one body-level w:sectPr stays, last in w:body. Returns true if changed.
-bool DemoteBodySectionProperties(std::string &documentText);
 
 } // namespace quillmark

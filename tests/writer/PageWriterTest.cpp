@@ -72,23 +72,5 @@ TEST(PageWriterTest, UnequalColumnsAreWrittenWithTheirWidthsAndGaps) {
                              "<w:col w:w=\"5600.000000\"/>\r\n</w:cols>\r\n</w:sectPr>\r\n");
 }
 
-TEST(PageWriterTest, EarlierBodyLevelPropertiesBecomeASectionBreakParagraph) {
-    // A page list like 3,2 on a three-page file flags page 3 as the last: when page 2 follows,
-    // the document must keep one body-level w:sectPr, last in w:body.
-    CMarkup xml = bodyBuilder();
-    WriteSectionBreak(xml, kLetter, SectionBreak::BodyLevel);
-    std::string text = xml.GetDoc();
-    ASSERT_TRUE(DemoteBodySectionProperties(text));
-
-    CMarkup expected = bodyBuilder();
-    WriteSectionBreak(expected, kLetter, SectionBreak::NewPageParagraph);
-    EXPECT_EQ(text, expected.GetDoc());
-
-    // nothing to do when the body ends with a paragraph, or has no section at all
-    EXPECT_FALSE(DemoteBodySectionProperties(text));
-    std::string empty = bodyBuilder().GetDoc();
-    EXPECT_FALSE(DemoteBodySectionProperties(empty));
-}
-
 } // namespace
 } // namespace quillmark
