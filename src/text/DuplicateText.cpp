@@ -1,5 +1,7 @@
 #include "text/DuplicateText.h"
 
+#include "text/TextUtil.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -26,41 +28,51 @@ struct CellHash {
     }
 };
 
-bool isCopy(const TextCharRecord &a, const TextCharRecord &b) {
-    const double tolerance = std::min(kDuplicateTolerance * a.fontSize, kDuplicateCap);
-    return a.text == b.text && a.angle == b.angle && std::fabs(a.fontSize - b.fontSize) < 0.5 &&
-           std::fabs(a.x - b.x) < tolerance && std::fabs(a.base - b.base) < tolerance;
+struct Placed {
+    const TextCharRecord *record;
+    double x, y; // pen position: along and across the baseline whatever the text's direction
+};
+
+bool isCopy(const Placed &a, const Placed &b) {
+    const TextCharRecord &ra = *a.record;
+    const TextCharRecord &rb = *b.record;
+    const double tolerance = std::min(kDuplicateTolerance * ra.fontSize, kDuplicateCap);
+    return ra.text == rb.text && ra.angle == rb.angle &&
+           std::fabs(ra.fontSize - rb.fontSize) < 0.5 && std::fabs(a.x - b.x) < tolerance &&
+           std::fabs(a.y - b.y) < tolerance;
 }
 
 } // namespace
 
 void RemoveDuplicateCharacters(CharacterList &records) {
-    std::unordered_map<CellKey, std::vector<const TextCharRecord *>, CellHash> grid;
+    std::unordered_map<CellKey, std::vector<Placed>, CellHash> grid;
     CharacterList kept;
     kept.reserve(records.size());
     for (auto &record : records) {
-        if (record->text.empty() || record->text == " " || !std::isfinite(record->x) ||
-            !std::isfinite(record->base)) {
+        Placed placed{record.get(), 0, 0};
+        PenPosition(*record, placed.x, placed.y);
+        if (record->text.empty() || record->text == " " || !std::isfinite(placed.x) ||
+            !std::isfinite(placed.y)) {
             kept.push_back(std::move(record));
             continue;
         }
-        const auto cx = static_cast<long long>(std::floor(record->x / kCell));
-        const auto cy = static_cast<long long>(std::floor(record->base / kCell));
+        const auto cx = static_cast<long long>(std::floor(placed.x / kCell));
+        const auto cy = static_cast<long long>(std::floor(placed.y / kCell));
         bool duplicate = false;
         for (long long dx = -1; dx <= 1 && !duplicate; ++dx)
             for (long long dy = -1; dy <= 1 && !duplicate; ++dy) {
                 auto cell = grid.find({cx + dx, cy + dy});
                 if (cell == grid.end())
                     continue;
-                for (const TextCharRecord *other : cell->second)
-                    if (isCopy(*other, *record)) {
+                for (const Placed &other : cell->second)
+                    if (isCopy(other, placed)) {
                         duplicate = true;
                         break;
                     }
             }
         if (duplicate)
             continue;
-        grid[{cx, cy}].push_back(record.get());
+        grid[{cx, cy}].push_back(placed);
         kept.push_back(std::move(record));
     }
     records.swap(kept);

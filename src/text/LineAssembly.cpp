@@ -55,8 +55,9 @@ LineList buildPageLines(const CharacterList &records) {
     std::size_t i = 0;
     while (i < records.size()) {
         const TextCharRecord &head = *records[i];
-        // Text at an angle is not laid out as lines; it can only join a horizontal line.
-        if (head.angle > 0) {
+        // Text at an angle, or stacked by a vertical-writing font, is not laid out as lines; it
+        // can only join a horizontal line.
+        if (head.angle > 0 || head.verticalWriting) {
             ++i;
             continue;
         }

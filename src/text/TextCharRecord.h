@@ -75,6 +75,7 @@ struct TextCharRecord {
 
     double spaceWidth = 0;
     double angle = 0; // baseline direction in degrees, [0, 360); 0 for left-to-right text
+    bool verticalWriting = false; // drawn with a vertical-writing font (glyphs stacked downward)
     bool hasVerticalOffset = false;
     double verticalOffset = 0; // positive: raised against the line's tallest character
 };

@@ -197,6 +197,7 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     record->spaceWidth = spaceWidth < kMinSpaceWidth ? width : spaceWidth;
 
     record->angle = BaselineAngle(record->textMatrix, ctm);
+    record->verticalWriting = font && font->getWMode() == 1;
 
     records_.push_back(std::move(record));
 }

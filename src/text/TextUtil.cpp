@@ -39,4 +39,12 @@ bool IsBlankText(std::string_view utf8) {
     return true;
 }
 
+void PenPosition(const TextCharRecord &r, double &x, double &y) {
+    const auto &m = r.ctm;
+    const double e = r.textMatrix[4];
+    const double f = r.textMatrix[5];
+    x = m[0] * e + m[2] * f + m[4];
+    y = m[1] * e + m[3] * f + m[5];
+}
+
 } // namespace quillmark

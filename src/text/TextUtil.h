@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextCharRecord.h"
+
 #include <string_view>
 
 namespace quillmark {
@@ -12,5 +14,9 @@ bool IsWhiteSpace(char32_t c);
 // True when the UTF-8 text is empty or holds only white space; a text that is not valid UTF-8 is
 // not blank.
 bool IsBlankText(std::string_view utf8);
+
+// Where the character's pen stands on the page (its origin on the baseline), in points: unlike
+// `x` and `base`, meaningful for turned and vertical text too.
+void PenPosition(const TextCharRecord &record, double &x, double &y);
 
 } // namespace quillmark

@@ -9,6 +9,7 @@
 #include "writer/DocumentPart.h"
 #include "writer/LineAnalysis.h"
 #include "writer/ParagraphWriter.h"
+#include "writer/TextBoxWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,11 @@ PageLayout AnalysePage(CharacterList &records) {
     PageLayout layout;
     RemoveDuplicateCharacters(records);
     layout.lines = buildPageLines(records);
+    layout.rotated = CollectRotatedLines(records, layout.lines);
+    if (!records.empty()) {
+        layout.pageWidth = records.front()->pageWidth;
+        layout.pageHeight = records.front()->pageHeight;
+    }
     MarkVerticalOffsets(layout.lines);
     SetLineSpaceWidths(layout.lines);
     detectColumnRegions(layout.lines);
@@ -135,23 +141,47 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
 void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
                  const std::function<void(CMarkup &)> &graphicsRuns) {
     state.pageNumber = pageNumber;
+    // Whatever floats on the page goes into its first paragraph: graphics, then text boxes.
+    const auto floatingRuns = [&](CMarkup &paragraph) {
+        if (graphicsRuns)
+            graphicsRuns(paragraph);
+        for (const RotatedLine &line : layout.rotated)
+            WriteTextBoxRun(paragraph, line);
+    };
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
         for (const auto &column : section.columns) {
             for (const LineGroup *line : column) {
                 const double remainder = FillGapAbove(state, xml, layout.lines, *line);
-                WriteLineParagraph(xml, *line, remainder, state, pageNumber, graphicsRuns);
+                WriteLineParagraph(xml, *line, remainder, state, pageNumber, floatingRuns);
             }
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
+    }
+    if (count > 0 || (!graphicsRuns && layout.rotated.empty()))
+        return;
+    // A page without lines: one paragraph holds what floats on it.
+    xml.AddElement("w:p");
+    xml.EnterElement();
+    floatingRuns(xml);
+    xml.LeaveElement();
+    state.graphicsPage = pageNumber;
+    SectionGeometry geometry;
+    geometry.pageWidth = layout.pageWidth;
+    geometry.pageHeight = layout.pageHeight;
+    if (state.lastPage) {
+        WriteSectionBreak(xml, geometry, SectionBreak::BodyLevel);
+        state.closedBody = true;
+    } else {
+        WriteSectionBreak(xml, geometry, SectionBreak::NewPageParagraph);
     }
 }
 
 int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.TextDevice()->records());
     // A page with neither text nor graphics adds nothing: the document part stays as it is.
-    if (layout.sections.empty())
+    if (layout.sections.empty() && layout.rotated.empty())
         return 0;
 
     PageWriterState state;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/RotatedText.h"
 #include "text/TextCharRecord.h"
 #include "writer/SectionProperties.h"
 
@@ -44,6 +45,9 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
 struct PageLayout {
     LineList lines;
     std::vector<TextSection> sections;
+    std::vector<RotatedLine> rotated; // turned and vertical text, written as text boxes
+    double pageWidth = 0;             // from the page's characters, for a page without lines
+    double pageHeight = 0;
 };
 
 // Runs the text analysis of a page: lines, raised and lowered characters, space widths, column
@@ -62,7 +66,9 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
                     const LineGroup &line);
 
 // Writes the analysed page into the builder, whose cursor is inside w:body with no current
-// element. `graphicsRuns` writes the page's graphics into the first line paragraph.
+// element. `graphicsRuns` writes the page's graphics into the first line paragraph; a page without
+// lines gets one paragraph for its graphics and text boxes, sized from `pageWidth` and
+// `pageHeight` (the first graphic's page, or the page of the text boxes).
 void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
                  const std::function<void(CMarkup &)> &graphicsRuns = {});
 

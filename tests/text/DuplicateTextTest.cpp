@@ -11,6 +11,8 @@ std::unique_ptr<TextCharRecord> glyph(const char *text, double x, double base, d
     r->x = x;
     r->base = base;
     r->fontSize = size;
+    r->ctm = {1, 0, 0, 1, 0, 0};
+    r->textMatrix = {1, 0, 0, 1, x, base}; // the pen stands at (x, base)
     return r;
 }
 
@@ -25,11 +27,18 @@ TEST(DuplicateTextTest, CopiesDrawnOnTopOfEachOtherGoOnce) {
     records.push_back(glyph("A", 100, 200, 20)); // other size stays
     records.push_back(glyph(" ", 100, 200));
     records.push_back(glyph(" ", 100, 200)); // spaces are never taken for copies
+    // turned text: the same x and baseline, but the pen moved down the page
+    auto down = glyph("l", 300, 100);
+    down->textMatrix = {0, 1, -1, 0, 300, 110};
+    auto below = glyph("l", 300, 100);
+    below->textMatrix = {0, 1, -1, 0, 300, 114};
+    records.push_back(std::move(down));
+    records.push_back(std::move(below));
     RemoveDuplicateCharacters(records);
     std::string texts;
     for (const auto &r : records)
         texts += r->text;
-    EXPECT_EQ(texts, "ABACA  ");
+    EXPECT_EQ(texts, "ABACA  ll");
     EXPECT_EQ(records[0]->x, 100) << "the first copy is kept";
 }
 

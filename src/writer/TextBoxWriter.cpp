@@ -1,0 +1,125 @@
+#include "writer/TextBoxWriter.h"
+
+#include "text/RotatedText.h"
+#include "writer/CMarkup.h"
+#include "writer/ParagraphWriter.h"
+#include "writer/WordUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace quillmark {
+namespace {
+
+// Text boxes float in front of the page's graphics and do not push the text aside.
+constexpr int kTextBoxZIndex = 1;
+// A line of the box is this many font sizes high.
+constexpr double kLineHeight = 1.2;
+
+std::string format(const char *pattern, double a, double b, double c, double d) {
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, a, b, c, d);
+    return text;
+}
+
+bool near(double angle, double target) {
+    return std::fabs(angle - target) < 1.0;
+}
+
+} // namespace
+
+void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
+    if (line.records.empty())
+        return;
+    double size = 0;
+    for (const TextCharRecord *r : line.records)
+        size = std::max(size, r->fontSize);
+
+    std::string flow;
+    double x = line.x, y = line.y, width = line.width, height = line.height;
+    std::string rotation;
+    if (line.verticalWriting) {
+        flow = "layout-flow:vertical-ideographic";
+    } else if (near(line.angle, 90)) {
+        flow = "layout-flow:vertical";
+    } else if (near(line.angle, 270)) {
+        flow = "layout-flow:vertical;mso-layout-flow-alt:bottom-to-top";
+    } else {
+        // Any other angle: an upright box of the line's length, turned about its centre.
+        const double along = std::max(width, height);
+        const double cx = x + width / 2;
+        const double cy = y + height / 2;
+        width =
+            std::max(std::fabs(std::cos(line.angle * 3.14159265358979323846 / 180)) * width +
+                         std::fabs(std::sin(line.angle * 3.14159265358979323846 / 180)) * height,
+                     along);
+        height = size * kLineHeight;
+        x = cx - width / 2;
+        y = cy - height / 2;
+        rotation = "rotation:" + std::to_string(static_cast<int>(line.angle)) + ";";
+    }
+
+    xml.AddElement("w:r");
+    xml.EnterElement();
+    xml.AddElement("w:pict");
+    xml.EnterElement();
+    xml.AddElement("v:shapetype");
+    xml.SetAttribute("id", "_x0000_t202");
+    xml.SetAttribute("coordsize", "21600,21600");
+    xml.SetAttribute("o:spt", "202");
+    xml.SetAttribute("path", "m,l,21600r21600,l21600,xe");
+    xml.EnterElement();
+    xml.AddElement("v:stroke");
+    xml.SetAttribute("joinstyle", "miter");
+    xml.AddElement("v:path");
+    xml.SetAttribute("gradientshapeok", "t");
+    xml.SetAttribute("o:connecttype", "rect");
+    xml.LeaveElement();
+
+    xml.AddElement("v:shape");
+    xml.SetAttribute("type", "#_x0000_t202");
+    xml.SetAttribute("style",
+                     "position:absolute;" +
+                         format("margin-left:%0.2fpt;margin-top:%0.2fpt;width:%0.2fpt;height:%0."
+                                "2fpt;",
+                                x, y, width, height) +
+                         rotation + "z-index:" + std::to_string(kTextBoxZIndex) +
+                         ";mso-position-horizontal-relative:page;mso-position-vertical-relative:"
+                         "page");
+    xml.SetAttribute("filled", "f");
+    xml.SetAttribute("stroked", "f");
+    xml.EnterElement();
+    xml.AddElement("v:textbox");
+    if (!flow.empty())
+        xml.SetAttribute("style", flow);
+    xml.SetAttribute("inset", "0,0,0,0");
+    xml.EnterElement();
+    xml.AddElement("w:txbxContent");
+    xml.EnterElement();
+    xml.AddElement("w:p");
+    xml.EnterElement();
+    xml.AddElement("w:pPr");
+    xml.EnterElement();
+    xml.AddElement("w:spacing");
+    xml.SetAttribute("w:before", "0");
+    xml.SetAttribute("w:after", "0");
+    xml.SetAttribute("w:lineRule", "exact");
+    xml.SetAttribute("w:line", PointsToTwips(size * kLineHeight));
+    xml.AddElement("w:jc");
+    xml.SetAttribute("w:val", "left");
+    xml.LeaveElement();
+    for (const TextCharRecord *r : line.records)
+        WriteRun(xml, *r);
+    xml.LeaveElement(); // w:p
+    xml.LeaveElement(); // w:txbxContent
+    xml.LeaveElement(); // v:textbox
+    xml.AddElement("w10:wrap");
+    xml.SetAttribute("type", "none");
+    xml.LeaveElement(); // v:shape
+    xml.LeaveElement(); // w:pict
+    xml.LeaveElement(); // w:r
+}
+
+} // namespace quillmark
