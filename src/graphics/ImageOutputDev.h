@@ -81,6 +81,10 @@ private:
     // The clip polygons recorded since the last image, taken by the next image record.
     ClipPolygons &clipPolygons() { return clipStack_.back(); }
 
+    // paths and clips (PathCapture.cpp)
+    void addPathRecord(GfxState *state, bool fill);
+    void addClipPolygons(GfxState *state);
+
     std::filesystem::path imageFolder_;
     std::string fileRoot_;
     int imageCounter_ = 0;

@@ -1,13 +1,134 @@
 // Paths and clips of the graphics capture device.
 #include "graphics/ImageOutputDev.h"
 
+#include "graphics/PathClassification.h"
+
+#include <Gfx.h>
+#include <GfxState.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace quillmark {
 
-void ImageOutputDev::stroke(GfxState *) {}
-void ImageOutputDev::fill(GfxState *) {}
-void ImageOutputDev::eoFill(GfxState *) {}
-void ImageOutputDev::clip(GfxState *) {}
-void ImageOutputDev::eoClip(GfxState *) {}
+namespace {
+
+// Poppler keeps the interpreter's pending clip operator private. It is set by W or W* and read
+// when the path ends, which is the only time the interpreter clips for the content stream; its
+// own clips (form, annotation and pattern cell boxes, shading boxes, the path under a pattern)
+// happen while it is clipNone. Access checking does not apply to names in an explicit
+// instantiation, so this hands out a member pointer to exactly that member.
+template <typename Tag, typename Tag::type Member> struct PendingClipMember {
+    friend typename Tag::type get(Tag) { return Member; }
+};
+struct PendingClipTag {
+    using type = GfxClipType Gfx::*;
+    friend type get(PendingClipTag);
+};
+template struct PendingClipMember<PendingClipTag, &Gfx::clip>;
+
+// Thinnest line drawn, in points: a zero-width line is the thinnest the device can show, and
+// Word's thinnest line is a quarter point.
+constexpr double kMinLineWidthPoints = 0.25;
+
+unsigned char ToByte(GfxColorComp c) {
+    const long long clamped = std::clamp<long long>(c, 0, gfxColorComp1);
+    return static_cast<unsigned char>((clamped * 255 + 0x8000) >> 16);
+}
+
+std::array<unsigned char, 3> ToRgb(const GfxRGB &rgb) {
+    return {ToByte(rgb.r), ToByte(rgb.g), ToByte(rgb.b)};
+}
+
+bool AllFinite(const std::vector<PathSegment> &segments) {
+    return std::all_of(segments.begin(), segments.end(), [](const PathSegment &s) {
+        for (int k = 0; k < s.pointCount; ++k) {
+            const PointF &p = s.points[static_cast<std::size_t>(k)];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+// Makes the path record of a painted path, taking the segments from the path being painted.
+void ImageOutputDev::addPathRecord(GfxState *state, bool fill) {
+    // Paths inside a tiling pattern cell are shown by the pattern's own rendering.
+    if (!state || patternImage_)
+        return;
+    const GfxPath *path = state->getPath();
+    if (!path || path->getNumSubpaths() == 0)
+        return;
+    GfxColorSpace *space = fill ? state->getFillColorSpace() : state->getStrokeColorSpace();
+    // A pattern colour space has no colour of its own (it would come out black).
+    if (!space || space->getMode() == csPattern)
+        return;
+    if ((fill ? state->getFillOpacity() : state->getStrokeOpacity()) <= 0)
+        return;
+
+    auto record = std::make_unique<PageGraphic>();
+    record->isPath = true;
+    record->fill = fill;
+    record->pageNumber = pageNumber_;
+    record->pageWidth = state->getPageWidth();
+    record->pageHeight = state->getPageHeight();
+    record->pageRotate = state->getRotate();
+    record->segments = SegmentsOfPath(*path, state->getCTM());
+    if (record->segments.empty() || !AllFinite(record->segments))
+        return;
+
+    GfxRGB rgb;
+    if (state->getStrokeColorSpace()) {
+        state->getStrokeRGB(&rgb);
+        record->strokeRgb = ToRgb(rgb);
+    }
+    if (state->getFillColorSpace()) {
+        state->getFillRGB(&rgb);
+        record->fillRgb = ToRgb(rgb);
+    }
+    // Widths and dash lengths in page points, so that dashes keep their proportion to the line.
+    const double width = state->getTransformedLineWidth();
+    record->lineWidth =
+        std::isfinite(width) ? std::max(width, kMinLineWidthPoints) : kMinLineWidthPoints;
+    double dashStart = 0;
+    for (double length : state->getLineDash(&dashStart)) {
+        const double points = std::fabs(state->transformWidth(length));
+        if (std::isfinite(points))
+            record->dashArray.push_back(points);
+    }
+
+    ClassifyPath(*record);
+    graphics_.push_back(std::move(record));
+}
+
+// Keeps the outlines of a clipping path set by W or W* for the next image.
+void ImageOutputDev::addClipPolygons(GfxState *state) {
+    // Without the interpreter there is no telling its own clips from the content's.
+    if (!state || !gfx_ || gfx_->*get(PendingClipTag{}) == clipNone)
+        return;
+    if (const GfxPath *path = state->getPath())
+        AddClipPolygons(clipPolygons(), *path, state->getCTM());
+}
+
+void ImageOutputDev::stroke(GfxState *state) {
+    addPathRecord(state, false);
+}
+void ImageOutputDev::fill(GfxState *state) {
+    addPathRecord(state, true);
+}
+void ImageOutputDev::eoFill(GfxState *state) {
+    addPathRecord(state, true);
+}
+void ImageOutputDev::clip(GfxState *state) {
+    addClipPolygons(state);
+}
+void ImageOutputDev::eoClip(GfxState *state) {
+    addClipPolygons(state);
+}
+
+// Only pattern strokes clip to a stroke outline; they are not clipping paths of the content.
 void ImageOutputDev::clipToStrokePath(GfxState *) {}
 
 } // namespace quillmark

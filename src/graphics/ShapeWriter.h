@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace quillmark {
 
 class CMarkup;
@@ -9,5 +12,15 @@ struct PageGraphic;
 // the paragraph that holds the page's graphics; leaves the builder on the run. Writes nothing
 // for a path whose segments were all ignored.
 void WriteShapeRun(CMarkup &xml, const PageGraphic &path);
+
+// The VML path text of a record's drawn segments, in twentieths of a point ("m0,0l4000,0xe"),
+// or "e" alone when nothing is drawn. No blank precedes a number: LibreOffice misreads numbers
+// that follow a space.
+std::string VmlPathText(const PageGraphic &path);
+
+// The VML dash style closest to a dash array (lengths in points) drawn with a line of
+// `lineWidth` points: always a named style, since LibreOffice reads numeric dash lists as dots.
+// Empty for an empty array.
+std::string VmlDashStyle(const std::vector<double> &dashes, double lineWidth);
 
 } // namespace quillmark

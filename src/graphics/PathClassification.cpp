@@ -1,0 +1,163 @@
+#include "graphics/PathClassification.h"
+
+#include <GfxState.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillmark {
+
+namespace {
+
+PointF Transform(const double *ctm, double x, double y) {
+    return {static_cast<float>(ctm[0] * x + ctm[2] * y + ctm[4]),
+            static_cast<float>(ctm[1] * x + ctm[3] * y + ctm[5])};
+}
+
+// Page-sized box tolerance of the background test, in whole points.
+constexpr double kPageSizeTolerance = 9;
+
+bool IsRgb(const std::array<unsigned char, 3> &rgb, unsigned char value) {
+    return rgb[0] == value && rgb[1] == value && rgb[2] == value;
+}
+
+// A window of four segments that outlines a box which must not be drawn.
+bool IsHiddenBox(const PageGraphic &path, std::size_t i) {
+    const PathSegment &s0 = path.segments[i];
+    const PathSegment &s2 = path.segments[i + 2];
+    const PathSegment &s3 = path.segments[i + 3];
+    if (s3.clipMark)
+        return true;
+    // Stroked outlines are always drawn: the fill colour says nothing about them.
+    if (!path.fill || s0.kind != PathSegment::Move || s3.kind != PathSegment::Line || !s3.closed)
+        return false;
+    if (IsRgb(path.fillRgb, 255))
+        return true;
+    const PointF a = s0.points[0];
+    const PointF c = EndPoint(s2);
+    const double dx = std::trunc(std::fabs(static_cast<double>(a.x) - c.x));
+    const double dy = std::trunc(std::fabs(static_cast<double>(a.y) - c.y));
+    const double ddx = std::trunc(std::fabs(dx - path.pageWidth));
+    const double ddy = std::trunc(std::fabs(dy - path.pageHeight));
+    return ddx <= kPageSizeTolerance && ddy <= kPageSizeTolerance && IsRgb(path.fillRgb, 0);
+}
+
+} // namespace
+
+std::vector<PathSegment> SegmentsOfPath(const GfxPath &path, const double *ctm) {
+    std::vector<PathSegment> segments;
+    for (int s = 0; s < path.getNumSubpaths(); ++s) {
+        const GfxSubpath *sub = path.getSubpath(s);
+        const int n = sub->getNumPoints();
+        if (n <= 0)
+            continue;
+        int last = n - 1;
+        // The closing point that closepath (or re) adds is drawn by the close flag.
+        const bool endsOnCurve = last >= 1 && sub->getCurve(last - 1);
+        if (sub->isClosed() && last >= 1 && !endsOnCurve && sub->getX(last) == sub->getX(0) &&
+            sub->getY(last) == sub->getY(0))
+            --last;
+
+        PathSegment move;
+        move.kind = PathSegment::Move;
+        move.points[0] = Transform(ctm, sub->getX(0), sub->getY(0));
+        segments.push_back(move);
+        for (int i = 1; i <= last;) {
+            PathSegment segment;
+            if (sub->getCurve(i) && i + 2 <= last) {
+                segment.kind = PathSegment::Curve;
+                segment.pointCount = 3;
+                for (int k = 0; k < 3; ++k)
+                    segment.points[static_cast<std::size_t>(k)] =
+                        Transform(ctm, sub->getX(i + k), sub->getY(i + k));
+                i += 3;
+            } else {
+                segment.kind = PathSegment::Line;
+                segment.points[0] = Transform(ctm, sub->getX(i), sub->getY(i));
+                ++i;
+            }
+            segments.push_back(segment);
+        }
+        if (sub->isClosed())
+            segments.back().closed = true;
+    }
+    return segments;
+}
+
+void AddClipPolygons(ClipPolygons &store, const GfxPath &path, const double *ctm) {
+    for (int s = 0; s < path.getNumSubpaths(); ++s) {
+        if (store.size() >= static_cast<std::size_t>(kMaxClipPolygons))
+            return;
+        const GfxSubpath *sub = path.getSubpath(s);
+        const int n = std::min(sub->getNumPoints(), kMaxClipPolygonPoints);
+        ClipPolygon polygon;
+        polygon.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            polygon.push_back(Transform(ctm, sub->getX(i), sub->getY(i)));
+        store.push_back(std::move(polygon));
+    }
+}
+
+std::array<PointF, kCurveSamples> FlattenCurve(PointF from, const PathSegment &curve) {
+    const double x0 = from.x, y0 = from.y;
+    const double x1 = curve.points[0].x, y1 = curve.points[0].y;
+    const double x2 = curve.points[1].x, y2 = curve.points[1].y;
+    const double x3 = curve.points[2].x, y3 = curve.points[2].y;
+    const double cx = 3 * (x1 - x0), cy = 3 * (y1 - y0);
+    const double bx = 3 * (x2 - x1) - cx, by = 3 * (y2 - y1) - cy;
+    const double ax = x3 - x0 - cx - bx, ay = y3 - y0 - cy - by;
+    std::array<PointF, kCurveSamples> points{};
+    for (int k = 0; k < kCurveSamples; ++k) {
+        const double t = static_cast<double>(k) / (kCurveSamples - 1);
+        points[static_cast<std::size_t>(k)] = {
+            static_cast<float>(((ax * t + bx) * t + cx) * t + x0),
+            static_cast<float>(((ay * t + by) * t + cy) * t + y0)};
+    }
+    return points;
+}
+
+void ClassifyPath(PageGraphic &path) {
+    std::vector<PathSegment> &segments = path.segments;
+    for (std::size_t i = 0; i + 3 < segments.size();) {
+        if (IsHiddenBox(path, i)) {
+            for (std::size_t k = i; k < i + 4; ++k)
+                segments[k].ignored = true;
+            i += 4;
+        } else {
+            ++i;
+        }
+    }
+
+    bool any = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    auto add = [&](PointF p) {
+        if (!any) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+            any = true;
+            return;
+        }
+        minX = std::min(minX, static_cast<double>(p.x));
+        maxX = std::max(maxX, static_cast<double>(p.x));
+        minY = std::min(minY, static_cast<double>(p.y));
+        maxY = std::max(maxY, static_cast<double>(p.y));
+    };
+    PointF current{};
+    for (const PathSegment &segment : segments) {
+        if (!segment.ignored) {
+            if (segment.kind == PathSegment::Curve) {
+                for (const PointF &p : FlattenCurve(current, segment))
+                    add(p);
+            } else {
+                add(segment.points[0]);
+            }
+        }
+        current = EndPoint(segment);
+    }
+    if (any)
+        path.boundingBox = {minX, minY, maxX - minX, maxY - minY};
+    else
+        path.boundingBox = {kEmptyPathBox, kEmptyPathBox, 0, 0};
+}
+
+} // namespace quillmark
