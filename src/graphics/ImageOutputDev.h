@@ -68,6 +68,9 @@ public:
                            double yStep) override;
     bool axialShadedFill(GfxState *state, GfxAxialShading *shading, double tMin,
                          double tMax) override;
+    void setSoftMaskFromImageMask(GfxState *state, Object *ref, Stream *str, int width,
+                                  int height, bool invert, bool inlineImg,
+                                  double *baseMatrix) override;
 
     // paths and clips (PathCapture.cpp)
     void stroke(GfxState *state) override;
@@ -81,6 +84,12 @@ private:
     // The clip polygons recorded since the last image, taken by the next image record.
     ClipPolygons &clipPolygons() { return clipStack_.back(); }
 
+    // images (ImageOutputDev.cpp)
+    ClipPolygons takeClipPolygons();
+    std::unique_ptr<PageGraphic> newRecord(GfxState *state);
+    void addImage(GfxState *state, QImage pixels, std::string jpeg, int width, int height,
+                  bool stencil);
+
     // paths and clips (PathCapture.cpp)
     void addPathRecord(GfxState *state, bool fill);
     void addClipPolygons(GfxState *state);
@@ -93,6 +102,7 @@ private:
     bool ok_ = true;
     bool patternImage_ = false;
     std::array<double, 4> patternBox_{};
+    std::array<double, 4> tileStep_{}; // device steps of the pattern being drawn
     Gfx *gfx_ = nullptr;
     GraphicsList graphics_;
     // One clip polygon store per saved graphics state, in step with q/Q.

@@ -74,6 +74,11 @@ struct PageGraphic {
 
     bool patternImage = false;
     bool shading = false;
+
+    // Pattern images: device-space steps from one tile to the next along the pattern's x and y
+    // (x1, y1, x2, y2); `transform` places the first tile. `tiled` once repeated over the frame.
+    std::array<double, 4> tileStep{};
+    bool tiled = false;
 };
 
 // The page's graphics in drawing order; owns every record.

@@ -31,6 +31,9 @@ template struct PendingClipMember<PendingClipTag, &Gfx::clip>;
 // Word's thinnest line is a quarter point.
 constexpr double kMinLineWidthPoints = 0.25;
 
+// Rounding room around the clip's box, in points.
+constexpr double kClipMarginPoints = 0.01;
+
 unsigned char ToByte(GfxColorComp c) {
     const long long clamped = std::clamp<long long>(c, 0, gfxColorComp1);
     return static_cast<unsigned char>((clamped * 255 + 0x8000) >> 16);
@@ -97,6 +100,21 @@ void ImageOutputDev::addPathRecord(GfxState *state, bool fill) {
         const double points = std::fabs(state->transformWidth(length));
         if (std::isfinite(points))
             record->dashArray.push_back(points);
+    }
+
+    // Word has no clipping for shapes: what the clip's box hides is cut off here. A stroke along
+    // the clip's edge stays whole.
+    const double margin = kClipMarginPoints + (fill ? 0 : record->lineWidth / 2);
+    DeviceBox clip;
+    state->getClipBBox(&clip[0], &clip[1], &clip[2], &clip[3]);
+    clip = {clip[0] - margin, clip[1] - margin, clip[2] + margin, clip[3] + margin};
+    const DeviceBox hull = HullOfSegments(record->segments);
+    if (hull[2] < clip[0] || hull[0] > clip[2] || hull[3] < clip[1] || hull[1] > clip[3])
+        return;
+    if (hull[0] < clip[0] || hull[2] > clip[2] || hull[1] < clip[1] || hull[3] > clip[3]) {
+        record->segments = ClipSegmentsToBox(record->segments, fill, clip);
+        if (record->segments.empty())
+            return;
     }
 
     ClassifyPath(*record);

@@ -116,6 +116,156 @@ std::array<PointF, kCurveSamples> FlattenCurve(PointF from, const PathSegment &c
     return points;
 }
 
+DeviceBox HullOfSegments(const std::vector<PathSegment> &segments) {
+    DeviceBox hull = {0, 0, 0, 0};
+    bool any = false;
+    for (const PathSegment &segment : segments) {
+        for (int k = 0; k < segment.pointCount; ++k) {
+            const PointF &p = segment.points[static_cast<std::size_t>(k)];
+            if (!any) {
+                hull = {p.x, p.y, p.x, p.y};
+                any = true;
+            }
+            hull[0] = std::min(hull[0], static_cast<double>(p.x));
+            hull[1] = std::min(hull[1], static_cast<double>(p.y));
+            hull[2] = std::max(hull[2], static_cast<double>(p.x));
+            hull[3] = std::max(hull[3], static_cast<double>(p.y));
+        }
+    }
+    return hull;
+}
+
+namespace {
+
+struct Outline {
+    std::vector<PointF> points;
+    bool closed = false;
+};
+
+// Each subpath as a polyline, curves flattened.
+std::vector<Outline> Outlines(const std::vector<PathSegment> &segments) {
+    std::vector<Outline> outlines;
+    PointF current{};
+    for (const PathSegment &segment : segments) {
+        if (segment.kind == PathSegment::Move || outlines.empty())
+            outlines.emplace_back();
+        Outline &outline = outlines.back();
+        if (segment.kind == PathSegment::Curve) {
+            const auto samples = FlattenCurve(current, segment);
+            outline.points.insert(outline.points.end(), samples.begin() + 1, samples.end());
+        } else {
+            outline.points.push_back(segment.points[0]);
+        }
+        outline.closed = outline.closed || segment.closed;
+        current = EndPoint(segment);
+    }
+    return outlines;
+}
+
+// One side of the box: keeps points with side(p) >= 0.
+struct BoxSide {
+    int axis;    // 0 for x, 1 for y
+    double edge; // the box's coordinate on that axis
+    bool keepAbove;
+    double distance(PointF p) const {
+        const double v = axis == 0 ? p.x : p.y;
+        return keepAbove ? v - edge : edge - v;
+    }
+};
+
+// Sutherland-Hodgman: the polygon cut by one side of the box.
+std::vector<PointF> CutPolygon(const std::vector<PointF> &polygon, const BoxSide &side) {
+    std::vector<PointF> result;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const PointF a = polygon[i];
+        const PointF b = polygon[(i + 1) % polygon.size()];
+        const double da = side.distance(a);
+        const double db = side.distance(b);
+        if (da >= 0)
+            result.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+            const double t = da / (da - db);
+            result.push_back({static_cast<float>(a.x + t * (b.x - a.x)),
+                              static_cast<float>(a.y + t * (b.y - a.y))});
+        }
+    }
+    return result;
+}
+
+// Liang-Barsky: the part of a to b inside the box, as parameters t0 <= t1; false when none.
+bool ClipLine(PointF a, PointF b, const DeviceBox &box, double &t0, double &t1) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box[0], box[2] - a.x, a.y - box[1], box[3] - a.y};
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
+PointF Along(PointF a, PointF b, double t) {
+    return {static_cast<float>(a.x + t * (b.x - a.x)), static_cast<float>(a.y + t * (b.y - a.y))};
+}
+
+PathSegment MakeSegment(PathSegment::Kind kind, PointF p) {
+    PathSegment segment;
+    segment.kind = kind;
+    segment.points[0] = p;
+    return segment;
+}
+
+} // namespace
+
+std::vector<PathSegment> ClipSegmentsToBox(const std::vector<PathSegment> &segments, bool fill,
+                                           const DeviceBox &box) {
+    std::vector<PathSegment> result;
+    const BoxSide sides[4] = {
+        {0, box[0], true}, {0, box[2], false}, {1, box[1], true}, {1, box[3], false}};
+    for (const Outline &outline : Outlines(segments)) {
+        if (fill) {
+            std::vector<PointF> polygon = outline.points;
+            for (const BoxSide &side : sides)
+                polygon = CutPolygon(polygon, side);
+            if (polygon.empty())
+                continue;
+            result.push_back(MakeSegment(PathSegment::Move, polygon[0]));
+            for (std::size_t i = 1; i < polygon.size(); ++i)
+                result.push_back(MakeSegment(PathSegment::Line, polygon[i]));
+            result.back().closed = true;
+            continue;
+        }
+        std::vector<PointF> points = outline.points;
+        if (outline.closed && !points.empty())
+            points.push_back(points.front());
+        bool open = false; // a piece is being continued
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            double t0 = 0, t1 = 1;
+            if (!ClipLine(points[i], points[i + 1], box, t0, t1)) {
+                open = false;
+                continue;
+            }
+            if (!open || t0 > 0)
+                result.push_back(
+                    MakeSegment(PathSegment::Move, Along(points[i], points[i + 1], t0)));
+            result.push_back(MakeSegment(PathSegment::Line, Along(points[i], points[i + 1], t1)));
+            open = t1 >= 1;
+        }
+    }
+    return result;
+}
+
 void ClassifyPath(PageGraphic &path) {
     std::vector<PathSegment> &segments = path.segments;
     for (std::size_t i = 0; i + 3 < segments.size();) {

@@ -25,6 +25,18 @@ std::vector<PathSegment> SegmentsOfPath(const GfxPath &path, const double *ctm);
 // Polygons past kMaxClipPolygons and points past kMaxClipPolygonPoints are dropped.
 void AddClipPolygons(ClipPolygons &store, const GfxPath &path, const double *ctm);
 
+// A device-space box: xMin, yMin, xMax, yMax.
+using DeviceBox = std::array<double, 4>;
+
+// The box around every point of the segments, control points included (so it holds the curves).
+DeviceBox HullOfSegments(const std::vector<PathSegment> &segments);
+
+// The segments cut to what lies inside `box`, curves flattened: a fill keeps each subpath as a
+// closed polygon clipped to the box, a stroke keeps the visible pieces of each outline. Empty
+// when nothing is inside.
+std::vector<PathSegment> ClipSegmentsToBox(const std::vector<PathSegment> &segments, bool fill,
+                                           const DeviceBox &box);
+
 // The kCurveSamples points of the cubic from `from` through a curve segment's three points, at
 // t = k / (kCurveSamples - 1).
 std::array<PointF, kCurveSamples> FlattenCurve(PointF from, const PathSegment &curve);

@@ -1,6 +1,9 @@
 #include "writer/PageWriter.h"
 
 #include "engine/ConverterSession.h"
+#include "graphics/ImageOutputDev.h"
+#include "graphics/ImagePostProcessing.h"
+#include "graphics/PictureWriter.h"
 #include "text/DuplicateText.h"
 #include "text/LineAssembly.h"
 #include "text/Sections.h"
@@ -180,15 +183,28 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
 
 int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.TextDevice()->records());
+    GraphicsList *graphics = session.ImageDevice() ? &session.ImageDevice()->graphics() : nullptr;
+    const bool hasGraphics = graphics && !graphics->empty();
     // A page with neither text nor graphics adds nothing: the document part stays as it is.
-    if (layout.sections.empty() && layout.rotated.empty())
+    if (layout.sections.empty() && layout.rotated.empty() && !hasGraphics)
         return 0;
+    std::function<void(CMarkup &)> graphicsRuns;
+    if (hasGraphics) {
+        CompositeSoftMasks(*graphics);
+        TilePatternImages(*graphics);
+        WriteRelationshipsAndMedia(*graphics, session.CurrentPage(), session.PackageFolder());
+        if (layout.sections.empty() && layout.rotated.empty()) {
+            layout.pageWidth = graphics->front()->pageWidth;
+            layout.pageHeight = graphics->front()->pageHeight;
+        }
+        graphicsRuns = [graphics](CMarkup &xml) { WriteGraphicsRuns(xml, *graphics); };
+    }
 
     PageWriterState state;
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
     const std::string markup = ComposeBodyMarkup(
-        [&](CMarkup &xml) { ComposePage(state, session.CurrentPage(), layout, xml); });
+        [&](CMarkup &xml) { ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns); });
     // Body-level section properties are the last element of the page's markup.
     const std::size_t bodySection =
         state.closedBody ? markup.rfind("<w:sectPr") : std::string::npos;

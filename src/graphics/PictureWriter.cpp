@@ -1,0 +1,218 @@
+// Pictures of a page: their files, their relationships and their VML runs.
+#include "graphics/PictureWriter.h"
+
+#include "graphics/ShapeWriter.h"
+#include "writer/CMarkup.h"
+
+#include <Error.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <system_error>
+
+namespace quillmark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kImageRelationshipType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+// Relationship ids of a page are page × 10000 + list position while the position stays below.
+constexpr int kIdsPerPage = 10000;
+// Far beyond any page, still inside the 32-bit coordinates of VML.
+constexpr double kMaxCoordinate = 1e8;
+
+// `value` with two decimals, "." as point whatever the locale, never "-0.00".
+std::string TwoDecimals(double value) {
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    std::string text(buffer, result.ptr);
+    if (text == "-0.00")
+        text = "0.00";
+    return text;
+}
+
+// The Id values the relationship part already holds.
+std::set<std::string> ExistingIds(const std::string &text) {
+    std::set<std::string> ids;
+    static const std::string kKey = " Id=\"";
+    for (std::size_t at = text.find(kKey); at != std::string::npos;
+         at = text.find(kKey, at + 1)) {
+        const std::size_t start = at + kKey.size();
+        const std::size_t end = text.find('"', start);
+        if (end == std::string::npos)
+            break;
+        ids.insert(text.substr(start, end - start));
+    }
+    return ids;
+}
+
+std::string UniqueId(std::set<std::string> &taken, int pageNumber, std::size_t position) {
+    std::string id;
+    if (position < static_cast<std::size_t>(kIdsPerPage) && pageNumber >= 0 &&
+        pageNumber < std::numeric_limits<int>::max() / kIdsPerPage - 1)
+        id = "rID" + std::to_string(pageNumber * kIdsPerPage + static_cast<int>(position));
+    if (id.empty() || taken.count(id)) {
+        // Past 9999 pictures the numbers would run into the next page's: a form of its own.
+        const std::string base =
+            "rIDp" + std::to_string(pageNumber) + "n" + std::to_string(position);
+        id = base;
+        for (int k = 2; taken.count(id); ++k)
+            id = base + "_" + std::to_string(k);
+    }
+    taken.insert(id);
+    return id;
+}
+
+bool WriteBytes(const fs::path &path, const std::string &bytes) {
+    std::error_code ec;
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Writes the picture's file into its page folder and into the package; false when the package
+// copy could not be made.
+bool WriteMedia(const PageGraphic &picture, const std::string &bytes, const fs::path &media) {
+    const bool pageCopy = WriteBytes(picture.filePath, bytes);
+    if (!pageCopy) {
+        const std::string path = picture.filePath.string();
+        error(errIO, -1, "Couldn't open image file '{0:s}'", path.c_str());
+    }
+    std::error_code ec;
+    fs::create_directories(media.parent_path(), ec);
+    fs::remove(media, ec);
+    if (pageCopy) {
+        fs::create_hard_link(picture.filePath, media, ec);
+        if (!ec)
+            return true;
+    }
+    return WriteBytes(media, bytes);
+}
+
+} // namespace
+
+bool IsPicture(const PageGraphic &graphic) {
+    return !graphic.isPath && !graphic.masked && graphic.frameWidth > 0 &&
+           graphic.frameHeight > 0 && std::isfinite(graphic.frameX) &&
+           std::isfinite(graphic.frameY) && std::isfinite(graphic.frameWidth) &&
+           std::isfinite(graphic.frameHeight);
+}
+
+std::string EncodePng(const QImage &image, int level) {
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // The PNG writer takes the zlib level as a quality: level = (100 - quality) × 9 / 91.
+    const int clamped = std::clamp(level, 0, 9);
+    writer.setQuality(100 - (clamped * 91 + 8) / 9);
+    if (!writer.write(image))
+        return {};
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
+                                const fs::path &packageFolder) {
+    const fs::path relsPath = packageFolder / "word" / "_rels" / "document.xml.rels";
+    CMarkup rels;
+    if (!rels.LoadFile(relsPath))
+        return;
+    std::set<std::string> taken = ExistingIds(rels.GetDoc());
+    rels.ResetPosition();
+    if (!rels.FindElement() || !rels.EnterElement())
+        return;
+    const fs::path mediaFolder = packageFolder / "word" / "media";
+    bool added = false;
+    for (std::size_t i = 0; i < graphics.size(); ++i) {
+        PageGraphic &picture = *graphics[i];
+        picture.relationshipId.clear();
+        if (!IsPicture(picture) || picture.fileName.empty())
+            continue;
+        const std::string bytes =
+            picture.jpegData.empty() ? EncodePng(picture.image) : picture.jpegData;
+        if (bytes.empty() || !WriteMedia(picture, bytes, mediaFolder / picture.fileName))
+            continue;
+        picture.relationshipId = UniqueId(taken, pageNumber, i);
+        rels.AddElement("Relationship");
+        rels.SetAttribute("Id", picture.relationshipId);
+        rels.SetAttribute("Type", kImageRelationshipType);
+        rels.SetAttribute("Target", "media/" + picture.fileName);
+        picture.image = QImage();
+        picture.jpegData.clear();
+        added = true;
+    }
+    rels.LeaveElement();
+    if (added)
+        rels.SaveFile(relsPath);
+}
+
+std::string PictureStyle(const PageGraphic &picture) {
+    std::string style = "position:absolute;margin-left:" + TwoDecimals(picture.frameX) +
+                        "pt;margin-top:" + TwoDecimals(picture.frameY) +
+                        "pt;width:" + TwoDecimals(picture.frameWidth) +
+                        "pt;height:" + TwoDecimals(picture.frameHeight) + "pt;";
+    if (picture.rotation > 0 && std::isfinite(picture.rotation))
+        // Rounded, not truncated: 269.9999 from a quarter turn must stay 270.
+        style += "rotation:" + std::to_string(std::lround(picture.rotation)) + ";";
+    if (picture.flip)
+        style += "flip:y;";
+    style += "z-index:" + std::to_string(picture.zIndex) +
+             ";mso-position-horizontal-relative:page;mso-position-vertical-relative:page";
+    return style;
+}
+
+void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
+    xml.AddElement("w:r");
+    xml.EnterElement();
+    xml.AddElement("w:pict");
+    xml.EnterElement();
+    xml.AddElement("v:shape");
+    xml.SetAttribute("type", "#_x0000_t75");
+    xml.SetAttribute("style", PictureStyle(picture));
+    // No border and no fill: LibreOffice would otherwise frame the picture and fill what its
+    // transparency should let through.
+    xml.SetAttribute("stroked", "f");
+    xml.SetAttribute("filled", "f");
+    xml.EnterElement();
+    xml.AddElement("v:imagedata");
+    xml.SetAttribute("o:title", picture.fileName);
+    xml.SetAttribute("r:id", picture.relationshipId);
+    xml.LeaveElement();
+    xml.LeaveElement();
+    xml.LeaveElement();
+}
+
+void WriteGraphicsRuns(CMarkup &xml, GraphicsList &graphics) {
+    for (std::size_t i = 0; i < graphics.size(); ++i)
+        graphics[i]->zIndex += static_cast<int>(i);
+    for (const auto &graphic : graphics) {
+        if (graphic->masked)
+            continue;
+        if (graphic->isPath)
+            WriteShapeRun(xml, *graphic);
+        else if (IsPicture(*graphic) && !graphic->relationshipId.empty())
+            WritePictureRun(xml, *graphic);
+    }
+}
+
+} // namespace quillmark

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "graphics/PageGraphic.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+
+namespace quillmark {
+
+class CMarkup;
+
+// zlib level of the PNG files written (0 none … 9 smallest). Chosen by measurement: level 1 is
+// three to five times faster than the default 6 and the files grow by about a tenth.
+inline constexpr int kPngCompressionLevel = 1;
+
+// True for an image record that becomes a picture: not a path, not a merged mask, with a frame.
+bool IsPicture(const PageGraphic &graphic);
+
+// The PNG file of an image; empty when it cannot be encoded.
+std::string EncodePng(const QImage &image, int level = kPngCompressionLevel);
+
+// Gives every picture of the page its relationship id ("rID" + page × 10000 + list position,
+// another unique id when that one is taken or the position passes 9999), appends the image
+// relationships to word/_rels/document.xml.rels, and writes each picture's file once: into its
+// page folder and, as a hard link or a copy, into word/media. Pictures whose file cannot be
+// made get no id and are not written. The pixels are released afterwards.
+void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
+                                const std::filesystem::path &packageFolder);
+
+// The VML style of a picture: absolute position on the page, size, rotation, flip, z-index.
+std::string PictureStyle(const PageGraphic &picture);
+
+// One floating picture run after the builder's current element; leaves the builder on it.
+void WritePictureRun(CMarkup &xml, const PageGraphic &picture);
+
+// With the builder on an element inside the page's graphics paragraph: numbers the z-indexes in
+// drawing order (base + list position), then adds one run per picture and per path shape, and
+// leaves the builder on the last run added.
+void WriteGraphicsRuns(CMarkup &xml, GraphicsList &graphics);
+
+} // namespace quillmark
