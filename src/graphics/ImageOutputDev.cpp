@@ -155,10 +155,9 @@ void ImageOutputDev::drawImage(GfxState *state, Object *, Stream *str, int width
         addImage(state, withFillOpacity(state, std::move(pixels)), {}, width, height, false);
 }
 
-void ImageOutputDev::drawMaskedImage(GfxState *state, Object *, Stream *str, int width,
-                                     int height, GfxImageColorMap *colorMap, bool,
-                                     Stream *maskStr, int maskWidth, int maskHeight,
-                                     bool maskInvert, bool) {
+void ImageOutputDev::drawMaskedImage(GfxState *state, Object *, Stream *str, int width, int height,
+                                     GfxImageColorMap *colorMap, bool, Stream *maskStr,
+                                     int maskWidth, int maskHeight, bool maskInvert, bool) {
     // The stencil becomes the image's transparency here, so no mask record follows the image.
     QImage pixels = DecodeImage(str, width, height, colorMap, nullptr);
     const QImage coverage = DecodeStencilCoverage(maskStr, maskWidth, maskHeight, maskInvert);
@@ -193,9 +192,9 @@ void ImageOutputDev::drawSoftMaskedImage(GfxState *state, Object *, Stream *str,
     addImage(state, std::move(pixels), {}, pixelWidth, pixelHeight, false);
 }
 
-bool ImageOutputDev::tilingPatternFill(GfxState *state, Gfx *gfx, Catalog *,
-                                       GfxTilingPattern *tPat, const double *mat, int x0, int y0,
-                                       int x1, int y1, double xStep, double yStep) {
+bool ImageOutputDev::tilingPatternFill(GfxState *state, Gfx *gfx, Catalog *, GfxTilingPattern *tPat,
+                                       const double *mat, int x0, int y0, int x1, int y1,
+                                       double xStep, double yStep) {
     double xMin, yMin, xMax, yMax;
     state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
     if (!gfx || !tPat || xMin > xMax || yMin > yMax)
@@ -242,8 +241,7 @@ bool ImageOutputDev::tilingPatternFill(GfxState *state, Gfx *gfx, Catalog *,
     return true;
 }
 
-bool ImageOutputDev::axialShadedFill(GfxState *state, GfxAxialShading *shading, double,
-                                     double) {
+bool ImageOutputDev::axialShadedFill(GfxState *state, GfxAxialShading *shading, double, double) {
     double xMin, yMin, xMax, yMax;
     state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
     const double width = xMax - xMin;

@@ -68,9 +68,8 @@ public:
                            double yStep) override;
     bool axialShadedFill(GfxState *state, GfxAxialShading *shading, double tMin,
                          double tMax) override;
-    void setSoftMaskFromImageMask(GfxState *state, Object *ref, Stream *str, int width,
-                                  int height, bool invert, bool inlineImg,
-                                  double *baseMatrix) override;
+    void setSoftMaskFromImageMask(GfxState *state, Object *ref, Stream *str, int width, int height,
+                                  bool invert, bool inlineImg, double *baseMatrix) override;
 
     // paths and clips (PathCapture.cpp)
     void stroke(GfxState *state) override;

@@ -151,7 +151,8 @@ void ComputeImageFrame(PageGraphic &graphic) {
         rotation -= 360;
     // The image's y axis turning the other way than on an upright image means a mirror image.
     graphic.flip = (p11y - p10y) * (p10x - p00x) - (p10y - p00y) * (p11x - p10x) > 0;
-    graphic.rotation = graphic.flip ? 360 - rotation : rotation;
+    // A mirrored image turns the other way; an unturned one stays at 0, not 360.
+    graphic.rotation = graphic.flip && rotation > 0 ? 360 - rotation : rotation;
 }
 
 void CropToClipPolygons(PageGraphic &graphic) {

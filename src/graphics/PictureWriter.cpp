@@ -48,8 +48,7 @@ std::string TwoDecimals(double value) {
 std::set<std::string> ExistingIds(const std::string &text) {
     std::set<std::string> ids;
     static const std::string kKey = " Id=\"";
-    for (std::size_t at = text.find(kKey); at != std::string::npos;
-         at = text.find(kKey, at + 1)) {
+    for (std::size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
         const std::size_t start = at + kKey.size();
         const std::size_t end = text.find('"', start);
         if (end == std::string::npos)

@@ -50,38 +50,10 @@ const std::string kDeviceSpace = "1 0 0 -1 0 792 cm\n";
 // A one-pixel inline image: the moment an image takes the clip polygons.
 const std::string kImage = "q 10 0 0 10 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q\n";
 
-std::string Stream(const std::string &data, const std::string &dict = "") {
-    return "<< /Length " + std::to_string(data.size()) + dict + " >>\nstream\n" + data +
-           "\nendstream";
-}
-
-// A one-page US Letter PDF with the given page resources; `extra` are objects 5, 6, ...
+// A one-page PDF with the given page resources; `extra` are objects 5, 6, ...
 std::string MakeResourcePdf(const std::string &content, const std::string &resources,
                             const std::vector<std::string> &extra = {}) {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
-            " >> /Contents 4 0 R >>",
-        Stream(content),
-    };
-    objects.insert(objects.end(), extra.begin(), extra.end());
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return test::MakeResourcePdf({content}, resources, extra);
 }
 
 class PathCaptureTest : public ::testing::Test {
@@ -240,16 +212,19 @@ TEST_F(PathCaptureTest, WhatTheClipBoxHidesIsCutOff) {
         std::string content;
         std::vector<std::string> records;
     } cases[] = {
-        {"fill cut to the clip", "q 100 100 200 200 re W n 50 50 100 100 re f Q",
+        {"fill cut to the clip",
+         "q 100 100 200 200 re W n 50 50 100 100 re f Q",
          {"f m150,99.99 l150,150 l99.99,150 l99.99,99.99x"}},
         // The stroke keeps its half width (0.5) beyond the clip's edge.
-        {"stroke cut to the clip", "q 100 100 200 200 re W n 50 150 m 350 150 l S Q",
+        {"stroke cut to the clip",
+         "q 100 100 200 200 re W n 50 150 m 350 150 l S Q",
          {"s m99.49,150 l300.51,150"}},
         {"stroke leaving and entering the clip",
          "q 0 0 100 100 re W n 50 50 m 150 50 l 150 60 l 50 60 l S Q",
          {"s m50,50 l100.51,50 m100.51,60 l50,60"}},
         {"entirely outside the clip", "q 100 100 50 50 re W n 300 300 m 310 310 l S Q", {}},
-        {"a path along the clip's edge stays whole", "q 10 10 50 50 re W n 10 10 50 50 re S Q",
+        {"a path along the clip's edge stays whole",
+         "q 10 10 50 50 re W n 10 10 50 50 re S Q",
          {"s m10,10 l60,10 l60,60 l10,60x"}},
         {"off the page", "-50 -20 m -10 -5 l S", {}},
     };
@@ -357,7 +332,8 @@ TEST_F(PathCaptureTest, ClipOperatorsKeepPolygonsForTheNextImage) {
 
 TEST_F(PathCaptureTest, InterpreterClipsOfFormBoxesAreNoClipPolygons) {
     // An image inside a form: the interpreter clips to the form's box before drawing it.
-    const std::string form = Stream(kImage, " /Type /XObject /Subtype /Form /BBox [0 0 50 50]");
+    const std::string form =
+        test::PdfStream(kImage, " /Type /XObject /Subtype /Form /BBox [0 0 50 50]");
     const std::string resources = "/XObject << /Fm0 5 0 R >>";
     {
         auto device = capture(MakeResourcePdf(kDeviceSpace + "/Fm0 Do", resources, {form}));

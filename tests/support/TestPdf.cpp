@@ -44,6 +44,10 @@ std::string MakePdf(const std::vector<std::string> &pageContents, double width, 
     objects.push_back("<< /Type /FontDescriptor /FontName /STSong-Light /Flags 4 /FontBBox "
                       "[0 -200 1000 900] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight "
                       "700 /StemV 80 >>");
+    return AssemblePdf(objects);
+}
+
+std::string AssemblePdf(const std::vector<std::string> &objects) {
     std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -60,6 +64,28 @@ std::string MakePdf(const std::vector<std::string> &pageContents, double width, 
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+std::string PdfStream(const std::string &data, const std::string &dict) {
+    return "<< /Length " + std::to_string(data.size()) + dict + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+std::string MakeResourcePdf(const std::vector<std::string> &pageContents,
+                            const std::string &resources, const std::vector<std::string> &extra) {
+    const std::size_t pageCount = pageContents.size();
+    // 1 catalog, 2 pages, then a page and its content per page, then `extra`.
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (std::size_t i = 0; i < pageCount; ++i) {
+        kids += std::to_string(3 + 2 * i) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " +
+                          resources + " >> /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
+        objects.push_back(PdfStream(pageContents[i]));
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageCount) + " >>";
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    return AssemblePdf(objects);
 }
 
 void WriteFile(const fs::path &path, const std::string &bytes) {

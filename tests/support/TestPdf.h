@@ -13,6 +13,20 @@ namespace quillmark::test {
 std::string MakePdf(const std::vector<std::string> &pageContents, double width = 612,
                     double height = 792, int rotate = 0);
 
+// A PDF of the given objects (numbered from 1, object 1 the catalog) with its cross-reference
+// table.
+std::string AssemblePdf(const std::vector<std::string> &objects);
+
+// A stream object; `dict` holds further dictionary entries such as " /Filter /DCTDecode".
+std::string PdfStream(const std::string &data, const std::string &dict = "");
+
+// A US Letter PDF with one page per content stream, all with the given resource dictionary
+// contents. Objects 1 and 2 are the catalog and page tree, then page and content per page (3, 4
+// for the first page); `extra` objects follow, numbered 3 + 2 × pages, ...
+std::string MakeResourcePdf(const std::vector<std::string> &pageContents,
+                            const std::string &resources,
+                            const std::vector<std::string> &extra = {});
+
 // Writes bytes to a file, creating its folder.
 void WriteFile(const std::filesystem::path &path, const std::string &bytes);
 
