@@ -13,6 +13,7 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
+mkdir -p "$out"
 corpus="$root/../shared/corpus"
 tool="$root/../shared/tools/docx-fidelity"
 if [ $# -gt 0 ]; then files=("$@"); else files=("$corpus"/samples/*.pdf "$corpus"/extra/*.pdf); fi
