@@ -3,13 +3,14 @@
 namespace quillmark {
 
 std::string UsageText() {
-    return R"(Usage: quillmark-cli convert FILE.pdf... [-o DIR] [--pages RANGE] [--password PW]
+    return R"(Usage: quillmark-cli convert FILE.pdf... [-o DIR] [--pages RANGE] [--password PW] [--jobs N]
        quillmark-cli --help | --version
 
 Converts each PDF into an editable Word document. The result of FILE.pdf is
 DIR/FILE/PdfTransResult/FILE.docx (DIR defaults to the PDF's own folder);
 the page images go to DIR/FILE/PdfImages/. Each produced .docx path is printed
-on standard output; progress goes to standard error when it is a terminal.
+on standard output, in the order the files were given; progress goes to
+standard error when it is a terminal.
 
 Options:
   -o, --output DIR     folder that receives one work folder per PDF
@@ -17,17 +18,37 @@ Options:
                        numbers past the end convert the last page
       --password PW    password of encrypted PDFs (the command line is visible
                        to other users: prefer the QUILLMARK_PASSWORD variable)
+  -j, --jobs N         convert N files at once (default 1, at most 64); about
+                       one per processor core is fastest
   -h, --help           show this help and exit
   -V, --version        show the version and exit
 
-Files are converted one after another. A file that cannot be opened stops the
-batch: the files after it are not converted. Ctrl-C stops after the current
-page; that file's .docx then holds the pages done so far.
+Files are started in the order given, N at a time; two files that share a
+work folder never run at once (the later one replaces the earlier result). A
+file that cannot be opened stops the batch: files not started yet are not
+converted, files under way finish. Each path is printed as soon as the files
+before it are done. Ctrl-C stops after the current page of every file under
+way; their .docx files then hold the pages done so far.
 
 Exit status: 0 when every file converted, 1 when any file failed or was not
 converted, 2 for a usage error, 130 when interrupted.
 )";
 }
+
+namespace {
+
+bool parseJobs(const std::string &text, int &jobs) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int value = std::stoi(text);
+    if (value < 1 || value > kMaxJobs)
+        return false;
+    jobs = value;
+    return true;
+}
+
+} // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string> &args) {
     CommandLine cmd;
@@ -70,6 +91,15 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 return fail("option " + arg + " needs a page range");
         } else if (!onlyFiles && arg.rfind("--pages=", 0) == 0) {
             cmd.pages = arg.substr(8);
+        } else if (!onlyFiles && (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0)) {
+            std::string count;
+            if (arg.rfind("--jobs=", 0) == 0)
+                count = arg.substr(7);
+            else if (!value(count))
+                return fail("option " + arg + " needs a number of files");
+            if (!parseJobs(count, cmd.jobs))
+                return fail("option --jobs takes a number from 1 to " + std::to_string(kMaxJobs) +
+                            ", not '" + count + "'");
         } else if (!onlyFiles && arg == "--password") {
             if (!value(cmd.password))
                 return fail("option --password needs a password");

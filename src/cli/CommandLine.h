@@ -14,8 +14,11 @@ struct CommandLine {
     std::string pages;        // empty: every page
     std::string password;
     bool passwordGiven = false;
+    int jobs = 1;      // files converted at once
     std::string error; // for Action::Error
 };
+
+inline constexpr int kMaxJobs = 64;
 
 CommandLine ParseCommandLine(const std::vector<std::string> &args);
 

@@ -1,18 +1,27 @@
 // quillmark-cli: converts PDF files to .docx through the same job list and worker as the
 // desktop program.
+#include "cli/BatchScheduler.h"
 #include "cli/CommandLine.h"
+#include "cli/OrderedOutput.h"
+#include "engine/PackageFolders.h"
+#include "engine/PopplerRuntime.h"
 #include "jobs/ConversionWorker.h"
 #include "jobs/FileProbe.h"
 #include "jobs/JobList.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #ifndef QUILLMARK_VERSION
 #define QUILLMARK_VERSION "0.0.0"
@@ -39,33 +48,73 @@ void installInterruptHandler(std::atomic<int> &cancel) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Progress line on standard error, redrawn in place.
+// Progress on standard error, one line redrawn in place: every file under way with its
+// percentage, cut to the terminal's width so that the line never wraps.
 class ProgressLine {
 public:
     explicit ProgressLine(bool enabled) : enabled_(enabled) {}
 
-    void show(const std::string &text) {
+    void set(int file, const std::string &text) {
         if (!enabled_)
             return;
         std::lock_guard<std::mutex> lock(mutex_);
-        std::fprintf(stderr, "\r\033[K%s", text.c_str());
-        std::fflush(stderr);
-        shown_ = true;
+        active_[file] = text;
+        draw();
+    }
+    void remove(int file) {
+        if (!enabled_)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        active_.erase(file);
+        draw();
+    }
+    // Runs `write` (which prints whole lines) with the progress line out of the way.
+    template <typename Write> void around(Write write) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (enabled_ && shown_)
+            std::fprintf(stderr, "\r\033[K");
+        shown_ = false;
+        write();
+        if (enabled_)
+            draw();
     }
     void clear() {
         if (!enabled_)
             return;
         std::lock_guard<std::mutex> lock(mutex_);
-        if (shown_)
-            std::fprintf(stderr, "\r\033[K");
-        shown_ = false;
+        active_.clear();
+        draw();
     }
 
 private:
+    void draw() {
+        std::string line;
+        for (const auto &[file, text] : active_)
+            line += (line.empty() ? "" : "  |  ") + text;
+        struct winsize size {};
+        const std::size_t width =
+            ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col : 80;
+        if (line.size() >= width)
+            line.resize(width - 1);
+        if (line.empty() && !shown_)
+            return;
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
+        std::fflush(stderr);
+        shown_ = !line.empty();
+    }
+
     bool enabled_;
     bool shown_ = false;
+    std::map<int, std::string> active_; // by input position
     std::mutex mutex_;
 };
+
+std::string workFolderKey(const std::string &file, const std::string &outputFolder) {
+    std::error_code ec;
+    fs::path folder = ComputePackageFolders(file, outputFolder).workFolder;
+    fs::path absolute = fs::absolute(folder, ec);
+    return (ec ? folder : absolute).lexically_normal().string();
+}
 
 } // namespace
 
@@ -91,8 +140,11 @@ int main(int argc, char **argv) {
             cmd.password = env;
     }
 
+    // Poppler's process-wide state must exist before several conversions start at once.
+    EnsurePopplerRuntime();
+
     int failures = 0;
-    JobList list;
+    std::vector<JobRow> rows;
     for (const std::string &file : cmd.files) {
         const FileProbe probe = ProbeFile(file, cmd.password);
         if (probe.result != FileProbe::Result::Ok) {
@@ -107,7 +159,7 @@ int main(int argc, char **argv) {
                                 probe.encrypted ? cmd.password : std::string());
         if (!cmd.pages.empty())
             row[kColPageRange] = cmd.pages;
-        list.AddRow(row);
+        rows.push_back(row);
     }
 
     BatchState batch;
@@ -115,61 +167,94 @@ int main(int argc, char **argv) {
     installInterruptHandler(batch.cancel);
 
     ProgressLine progress(isatty(STDERR_FILENO) == 1);
-    list.SetChangeListener([&list, &progress](int row, int column) {
-        if (column == kColIndicator) {
-            progress.show(list.GetText(row, kColFileName) + "  " +
-                          list.GetText(row, kColIndicator));
-        } else if (column == kColFileDst) {
-            progress.clear();
-            std::cout << list.GetText(row, kColFileDst) << std::endl;
-        }
+    OrderedOutput output(rows.size(), [&progress](const std::string &line) {
+        progress.around([&line] { std::cout << line << std::endl; });
     });
+    std::vector<std::string> folders;
+    for (const JobRow &row : rows)
+        folders.push_back(workFolderKey(row[kColFile], cmd.outputFolder));
+    BatchScheduler scheduler(folders);
 
-    bool cancelled = false;
-    auto onMessage = [&](const WorkerMessage &message) {
-        progress.clear();
-        std::string text;
-        switch (message.kind) {
-        case WorkerMessage::Kind::InitFailed:
-            text = message.file + ": " + message.text;
-            break;
-        case WorkerMessage::Kind::PageFailed:
-            text = message.file + ": warning: " + message.text;
-            break;
-        case WorkerMessage::Kind::SaveFailed:
-            text = message.file + ": no .docx written: " +
-                   (message.caption.empty() ? message.text : message.caption + ": " + message.text);
-            break;
-        case WorkerMessage::Kind::Cancelled:
-            cancelled = true;
-            text = message.output.empty()
-                       ? message.file + ": interrupted"
-                       : message.file + ": interrupted; pages done so far are in " + message.output;
-            if (!message.output.empty())
-                std::cout << message.output << std::endl;
-            break;
-        }
-        std::cerr << "quillmark-cli: " << text << std::endl;
+    std::atomic<bool> cancelled{false};
+    auto messageSink = [&progress, &cancelled](std::string *cancelOutput) {
+        return [&progress, &cancelled, cancelOutput](const WorkerMessage &message) {
+            std::string text;
+            switch (message.kind) {
+            case WorkerMessage::Kind::InitFailed:
+                text = message.file + ": " + message.text;
+                break;
+            case WorkerMessage::Kind::PageFailed:
+                text = message.file + ": warning: " + message.text;
+                break;
+            case WorkerMessage::Kind::SaveFailed:
+                text = message.file + ": no .docx written: " +
+                       (message.caption.empty() ? message.text
+                                                : message.caption + ": " + message.text);
+                break;
+            case WorkerMessage::Kind::Cancelled:
+                cancelled = true;
+                *cancelOutput = message.output;
+                text = message.output.empty()
+                           ? message.file + ": interrupted"
+                           : message.file + ": interrupted; pages done so far are in " +
+                                 message.output;
+                break;
+            }
+            progress.around([&text] { std::cerr << "quillmark-cli: " << text << std::endl; });
+        };
     };
 
-    int workerResult = 0;
-    if (list.RowCount() > 0) {
-        batch.idle = 0;
-        std::thread worker([&] { workerResult = RunConversionWorker(&list, batch, onMessage); });
+    // Each file runs as a batch of its own, so the worker is the same as the desktop program's;
+    // the scheduler decides which file goes next.
+    std::vector<JobRow> results = rows;
+    auto convertFiles = [&] {
+        for (int i; (i = scheduler.Next()) >= 0;) {
+            const auto index = static_cast<std::size_t>(i);
+            if (batch.cancel.load() == 1) {
+                cancelled = true;
+                scheduler.Stop();
+                scheduler.Done(i, true);
+                output.Settle(index, "");
+                continue;
+            }
+            JobList one;
+            one.AddRow(rows[index]);
+            one.SetChangeListener([&one, &progress, i](int, int column) {
+                if (column == kColIndicator)
+                    progress.set(i, one.GetText(0, kColFileName) + "  " +
+                                        one.GetText(0, kColIndicator));
+            });
+            std::string cancelOutput;
+            const int result = RunConversionWorker(&one, batch, messageSink(&cancelOutput));
+            progress.remove(i);
+            results[index] = one.GetRow(0);
+            const std::string &docx = results[index][kColFileDst];
+            output.Settle(index, docx.empty() ? cancelOutput : docx);
+            if (result == 1)
+                scheduler.Stop();
+            scheduler.Done(i, results[index][kColStatus] == kStatusInitError);
+        }
+    };
+
+    const int threads = std::min<int>(cmd.jobs, static_cast<int>(rows.size()));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(convertFiles);
+    for (std::thread &worker : workers)
         worker.join();
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        output.Settle(i, "");
     progress.clear();
 
-    for (int row = 0; row < list.RowCount(); ++row) {
-        const std::string status = list.GetText(row, kColStatus);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const std::string &status = results[i][kColStatus];
         if (status != kStatusSuccess) {
             ++failures;
             if (status == kStatusReady && !cancelled)
-                std::cerr << "quillmark-cli: " << list.GetText(row, kColFile)
+                std::cerr << "quillmark-cli: " << results[i][kColFile]
                           << ": not converted: the batch stopped at an earlier file\n";
         }
     }
-    (void)workerResult;
     if (cancelled)
         return 130;
     return failures == 0 ? 0 : 1;

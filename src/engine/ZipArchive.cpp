@@ -11,6 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// libzip's default is zlib's best (level 9): on a long document's XML that took a third of the
+// conversion, while level 3 deflates about five times faster for a package about a third larger.
+constexpr zip_uint32_t kDeflateLevel = 3;
+
 bool isCompressedMedia(const fs::path &file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -83,7 +87,8 @@ bool ZipArchive::AddFolder(const fs::path &folder) {
             return false;
         }
         zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
-                                 isCompressedMedia(file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+                                 isCompressedMedia(file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 kDeflateLevel);
     }
     return true;
 }

@@ -15,6 +15,22 @@ TEST(CommandLineTest, ParsesConvertAndItsOptions) {
     EXPECT_EQ(cmd.password, "pw");
     EXPECT_TRUE(cmd.passwordGiven);
 
+    EXPECT_EQ(cmd.jobs, 1);
+    struct JobsCase {
+        std::vector<std::string> args;
+        int jobs;
+    } jobsCases[] = {
+        {{"convert", "a.pdf", "--jobs", "2"}, 2},
+        {{"convert", "-j", "3", "a.pdf"}, 3},
+        {{"convert", "a.pdf", "--jobs=64"}, 64},
+    };
+    for (const JobsCase &c : jobsCases) {
+        const CommandLine parsed = ParseCommandLine(c.args);
+        EXPECT_EQ(parsed.action, CommandLine::Action::Convert) << parsed.error;
+        EXPECT_EQ(parsed.jobs, c.jobs) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.files, (std::vector<std::string>{"a.pdf"}));
+    }
+
     const CommandLine dashed = ParseCommandLine({"convert", "--", "-odd.pdf"});
     EXPECT_EQ(dashed.files, (std::vector<std::string>{"-odd.pdf"}));
 }
@@ -30,6 +46,12 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
         {{"convert", "a.pdf", "-o"}, CommandLine::Action::Error},
         {{"convert", "a.pdf", "--frobnicate"}, CommandLine::Action::Error},
         {{"convert", "a.pdf", "--pages", " "}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--jobs"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--jobs", "0"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--jobs", "65"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "-j", "two"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--jobs=", "b.pdf"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--jobs=-1"}, CommandLine::Action::Error},
         {{"--help"}, CommandLine::Action::Help},
         {{"convert", "a.pdf", "-h"}, CommandLine::Action::Help},
         {{"--version"}, CommandLine::Action::Version},

@@ -25,6 +25,21 @@ check "no tmp.zip left" test -z "$(find "$work/out" -name tmp.zip)"
 check "layout <out>/<base>/PdfTransResult/<base>.docx" test -f "$work/out/demo-text/PdfTransResult/demo-text.docx"
 check "image folder made" test -d "$work/out/demo-text/PdfImages"
 
+# Several files at once: every file converts and the paths keep the input order.
+"$cli" convert "$corpus/samples/demo-whisper_2_3.pdf" "$corpus/samples/demo-blank.pdf" \
+    "$corpus/samples/demo-table.pdf" --jobs 2 -o "$work/jobs" >"$work/paths" 2>"$work/err"
+check "--jobs 2 converts (exit 0)" test $? -eq 0
+check "--jobs 2 prints the paths in input order" test "$(sed 's|.*/||' "$work/paths" | tr '\n' ' ')" = \
+    "demo-whisper_2_3.docx demo-blank.docx demo-table.docx "
+# Two PDFs of the same name share a work folder: they must not run at the same time.
+mkdir -p "$work/one" "$work/two"
+cp "$corpus/samples/demo-blank.pdf" "$work/one/same.pdf"
+cp "$corpus/samples/demo-table.pdf" "$work/two/same.pdf"
+"$cli" convert "$work/one/same.pdf" "$work/two/same.pdf" -j 2 -o "$work/same" >"$work/paths" 2>"$work/err"
+check "same work folder with --jobs 2 converts" test $? -eq 0 -a "$(wc -l <"$work/paths")" -eq 2
+check "the later file's result is kept" test "$(unzip -p "$work/same/same/PdfTransResult/same.docx" word/document.xml | grep -c '<w:t')" -gt 0
+check "no package folder left after --jobs" test -z "$(find "$work/jobs" "$work/same" -name '~QuillmarkFiles')"
+
 # Encrypted: no password, wrong password, user and owner password.
 enc="$corpus/extra/libreoffice-writer-password.pdf"
 "$cli" convert "$enc" -o "$work/enc" >/dev/null 2>"$work/err"
