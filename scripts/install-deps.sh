@@ -23,6 +23,8 @@ packages=(
   # end-to-end checks: LibreOffice round trip, PDF tools, fidelity measurement
   libreoffice-writer poppler-utils qpdf unzip
   python3-fitz python3-numpy python3-opencv python3-lxml
+  # benchmark (bench/run.sh)
+  time
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -181,13 +181,24 @@ std::string PictureStyle(const PageGraphic &picture) {
 }
 
 void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
+    // The picture sits in a group of its own, placed as the path shapes are: LibreOffice stacks
+    // bare pictures under every shape whatever their z-index, groups by their z-index.
+    const long width = std::max(1L, std::lround(std::clamp(picture.frameWidth * 20, 0.0, 2e9)));
+    const long height = std::max(1L, std::lround(std::clamp(picture.frameHeight * 20, 0.0, 2e9)));
+    const std::string size = std::to_string(width) + "," + std::to_string(height);
     xml.AddElement("w:r");
     xml.EnterElement();
     xml.AddElement("w:pict");
     xml.EnterElement();
+    xml.AddElement("v:group");
+    xml.SetAttribute("coordsize", size);
+    xml.SetAttribute("coordorigin", "0,0");
+    xml.SetAttribute("style", PictureStyle(picture));
+    xml.EnterElement();
     xml.AddElement("v:shape");
     xml.SetAttribute("type", "#_x0000_t75");
-    xml.SetAttribute("style", PictureStyle(picture));
+    xml.SetAttribute("style", "position:absolute;left:0;top:0;width:" + std::to_string(width) +
+                                  ";height:" + std::to_string(height));
     // No border and no fill: LibreOffice would otherwise frame the picture and fill what its
     // transparency should let through.
     xml.SetAttribute("stroked", "f");
@@ -196,6 +207,9 @@ void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
     xml.AddElement("v:imagedata");
     xml.SetAttribute("o:title", picture.fileName);
     xml.SetAttribute("r:id", picture.relationshipId);
+    xml.LeaveElement();
+    xml.AddElement("w10:wrap");
+    xml.SetAttribute("type", "none");
     xml.LeaveElement();
     xml.LeaveElement();
     xml.LeaveElement();

@@ -297,12 +297,13 @@ TEST(ImagePackageTest, EveryImageIsOneMediaPartWithItsOwnRelationship) {
         EXPECT_TRUE(ids.count(id)) << id;
         EXPECT_NE(document.find("r:id=\"" + id + "\""), std::string::npos) << id;
     }
-    // Pictures carry no frame and sit behind the text.
-    EXPECT_EQ(document.find("<v:shape type=\"#_x0000_t75\" style=\"position:absolute;"
-                            "margin-left:10.00pt;margin-top:10.00pt;width:40.00pt;height:40.00pt;"
-                            "z-index:-251661312"),
-              document.find("<v:shape type=\"#_x0000_t75\""))
-        << document.substr(document.find("<v:shape"), 300);
+    // Pictures are placed like shapes (so LibreOffice stacks both by z-index), behind the text,
+    // without a frame.
+    const std::string group = "<v:group coordsize=\"800,800\" coordorigin=\"0,0\" "
+                              "style=\"position:absolute;margin-left:10.00pt;margin-top:10.00pt;"
+                              "width:40.00pt;height:40.00pt;z-index:-251661312;";
+    EXPECT_NE(document.find(group), std::string::npos)
+        << document.substr(document.find("<v:"), 300);
     EXPECT_NE(document.find("stroked=\"f\""), std::string::npos);
     EXPECT_EQ(document.find("rotation:"), std::string::npos);
 }
