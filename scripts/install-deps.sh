@@ -13,7 +13,7 @@ packages=(
   # engine
   libpoppler-private-dev poppler-data libzip-dev libfontconfig-dev
   # desktop program and raster work
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-svg-dev
   # preview renderer (MuPDF, static, with the libraries it needs)
   libmupdf-dev libharfbuzz-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev
   libfreetype-dev libjpeg-dev zlib1g-dev
@@ -35,8 +35,16 @@ for package in "${packages[@]}"; do
 done
 if [ "${#missing[@]}" -eq 0 ]; then
     echo "install-deps: all packages present"
-    exit 0
+else
+    echo "install-deps: installing ${missing[*]}"
+    $SUDO apt-get update
+    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-echo "install-deps: installing ${missing[*]}"
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+
+# Stand-ins with the same widths for the Windows CJK font names our documents carry, so that
+# LibreOffice on this machine lays them out as Word does.
+fontconf="$(cd "$(dirname "$0")/.." && pwd)/resources/fontconfig/65-quillmark-windows-fonts.conf"
+if ! cmp -s "$fontconf" /etc/fonts/conf.d/65-quillmark-windows-fonts.conf; then
+    $SUDO install -m 644 "$fontconf" /etc/fonts/conf.d/65-quillmark-windows-fonts.conf
+    fc-cache -f >/dev/null 2>&1 || true
+fi
