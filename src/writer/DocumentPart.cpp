@@ -4,6 +4,8 @@
 #include "writer/PageWriter.h"
 
 #include <fstream>
+#include <initializer_list>
+#include <string_view>
 
 namespace quillmark {
 namespace {
@@ -14,12 +16,16 @@ constexpr const char *kTail = "</w:body>\r\n</w:document>\r\n";
 constexpr const char *kParagraphOpen = "<w:p>\r\n<w:pPr>\r\n";
 constexpr const char *kParagraphClose = "</w:pPr>\r\n</w:p>\r\n";
 
-bool writeAt(const std::filesystem::path &path, std::uintmax_t offset, const std::string &bytes) {
+// Writes the pieces one after another from `offset` on, without joining them first: a page's
+// markup can run to megabytes, and a joined copy would double the peak memory of that page.
+bool writeAt(const std::filesystem::path &path, std::uintmax_t offset,
+             std::initializer_list<std::string_view> pieces) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file)
         return false;
     file.seekp(static_cast<std::streamoff>(offset));
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (std::string_view piece : pieces)
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     file.close();
     return static_cast<bool>(file);
 }
@@ -45,21 +51,19 @@ bool DocumentPart::Start(const std::filesystem::path &path) {
 bool DocumentPart::AppendPage(const std::string &markup, std::size_t bodySectionAt) {
     if (markup.empty())
         return true;
-    std::string bytes;
+    std::string lead;
     std::uintmax_t at = bodyOffset_;
     if (bodyEmpty_) {
-        bytes = "<w:body>\r\n";
+        lead = "<w:body>\r\n";
         at = bodyOffset_;
     } else if (!bodySection_.empty()) {
         // The page before closed the body; it becomes a section break in a paragraph.
         at = bodySectionOffset_;
-        bytes = kParagraphOpen + bodySection_ + kParagraphClose;
+        lead = kParagraphOpen + bodySection_ + kParagraphClose;
     }
-    const std::uintmax_t markupOffset = at + bytes.size();
-    bytes += markup;
-    const std::uintmax_t tailOffset = at + bytes.size();
-    bytes += kTail;
-    if (!writeAt(path_, at, bytes))
+    const std::uintmax_t markupOffset = at + lead.size();
+    const std::uintmax_t tailOffset = markupOffset + markup.size();
+    if (!writeAt(path_, at, {lead, markup, kTail}))
         return false;
 
     bodyEmpty_ = false;
