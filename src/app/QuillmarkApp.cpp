@@ -1,0 +1,44 @@
+#include "app/QuillmarkApp.h"
+
+#include "app/AppSettings.h"
+#include "app/DlgMain.h"
+#include "app/SingleInstance.h"
+#include "app/Theme.h"
+#include "app/UserPrompts.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#ifndef QUILLMARK_VERSION
+#define QUILLMARK_VERSION "0.0.0"
+#endif
+
+namespace quillmark {
+
+int CQuillmarkApp::Run(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Orvanta");
+    QApplication::setApplicationName("Quillmark");
+    QApplication::setApplicationVersion(QUILLMARK_VERSION);
+    QApplication::setDesktopFileName("quillmark");
+
+    CSingleInstance instance(CSingleInstance::DefaultName());
+    if (!instance.Start())
+        return 1;
+
+    theme::Apply(app);
+    CAppSettings settings;
+    CUserPrompts prompts;
+    CDlg_Main window(&prompts, &settings);
+    QObject::connect(&instance, &CSingleInstance::activationRequested, &window,
+                     &CDlg_Main::BringToFront);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.center() - window.rect().center());
+    }
+    window.show();
+    window.StartServices();
+    return app.exec();
+}
+
+} // namespace quillmark
