@@ -5,6 +5,10 @@
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -24,6 +28,17 @@ void onPopplerError(ErrorCategory category, Goffset pos, const char *message) {
                      static_cast<long long>(pos), tLastDiagnostic.c_str());
 }
 
+// Qt's image format plugins are objects of the thread that first needs them. Made on a worker
+// thread, they outlive its thread data and crash the process at exit, so they are all made here:
+// probing data of no known format asks every plugin.
+void LoadImagePlugins() {
+    QByteArray bytes("quillmark");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.canRead();
+}
+
 } // namespace
 
 void EnsurePopplerRuntime() {
@@ -33,6 +48,7 @@ void EnsurePopplerRuntime() {
         setErrorCallback(onPopplerError);
         PDFRectangle box(0, 0, 1, 1);
         GfxState warmUp(72.0, 72.0, &box, 0, false);
+        LoadImagePlugins();
     });
 }
 

@@ -6,7 +6,8 @@ namespace quillmark {
 
 // Sets up Poppler's process-wide state once: its global parameters (which find poppler-data for
 // CJK character maps), a quiet error channel, and the colour profiles that GfxState creates
-// lazily without a lock. Safe to call from any thread, any number of times.
+// lazily without a lock, and Qt's image plugins. Call it on the main thread before workers start
+// (later calls from any thread do nothing).
 void EnsurePopplerRuntime();
 
 // The last diagnostic Poppler reported on this thread since the last call to
