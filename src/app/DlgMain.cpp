@@ -41,7 +41,9 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), QColor(45, 107, 228, 28));
+        // Veil what is below so that the invitation reads clearly.
+        painter.fillRect(rect(), QColor(255, 255, 255, 242));
+        painter.fillRect(rect(), QColor(45, 107, 228, 20));
         QPen pen(theme::kAccent, 2, Qt::DashLine);
         pen.setDashPattern({5, 4});
         painter.setPen(pen);
@@ -52,7 +54,12 @@ protected:
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(theme::kAccentDark);
-        painter.drawText(rect(), Qt::AlignCenter, "Drop PDF files to add them");
+        const int picture = 72;
+        const QRect text(0, height() / 2 + 8, width(), 30);
+        theme::PaintSvg(
+            painter, "drop",
+            QRect((width() - picture) / 2, text.top() - picture - 12, picture, picture));
+        painter.drawText(text, Qt::AlignCenter, "Drop PDF files to add them");
     }
 };
 

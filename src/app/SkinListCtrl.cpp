@@ -88,8 +88,9 @@ void paintFormatBadge(QPainter &painter, const QRect &rect, const QString &forma
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF page = QRectF(rect).adjusted(3.5, 1.5, -3.5, -1.5);
-    const qreal fold = 6;
+    // A narrow page with the label sticking out at both sides, as file-type icons are drawn.
+    const QRectF page = QRectF(rect).adjusted(5.5, 0.5, -5.5, -0.5);
+    const qreal fold = 5;
     QPainterPath outline;
     outline.moveTo(page.left(), page.top());
     outline.lineTo(page.right() - fold, page.top());
@@ -97,17 +98,17 @@ void paintFormatBadge(QPainter &painter, const QRect &rect, const QString &forma
     outline.lineTo(page.right(), page.bottom());
     outline.lineTo(page.left(), page.bottom());
     outline.closeSubpath();
-    painter.setPen(QPen(enabled ? QColor(200, 206, 215) : QColor(225, 229, 234), 1));
+    painter.setPen(QPen(enabled ? QColor(190, 198, 209) : QColor(222, 226, 232), 1));
     painter.setBrush(Qt::white);
     painter.drawPath(outline);
-    const QRectF band(rect.left() + 0.5, page.top() + page.height() * 0.48, rect.width() - 1,
-                      page.height() * 0.34);
+    const QRectF band(rect.left() + 0.5, page.top() + page.height() * 0.42, rect.width() - 1, 10);
     painter.setPen(Qt::NoPen);
     painter.setBrush(label);
     painter.drawRoundedRect(band, 2, 2);
     QFont font = painter.font();
     font.setPixelSize(7);
     font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(band, Qt::AlignCenter, key.isEmpty() ? QString("DOCX") : key.toUpper());
@@ -196,7 +197,7 @@ QRect CSkinListCtrl::PartRect(int row, Part part) const {
     case Part::StatusIcon:
         return QRect(rangeX(width), y + 10, 16, 16);
     case Part::FormatButton:
-        return QRect(width - 70, y + 13, 26, 30);
+        return QRect(width - 72, y + 13, 30, 30);
     case Part::FolderButton:
         return QRect(width - 38, y + 15, 26, 26);
     case Part::None:
@@ -459,7 +460,7 @@ void CSkinListCtrl::paintRow(QPainter &painter, int row) {
             painter.restore();
         }
     }
-    paintFormatBadge(painter, PartRect(row, Part::FormatButton).adjusted(3, 2, -3, -2),
+    paintFormatBadge(painter, PartRect(row, Part::FormatButton).adjusted(2, 1, -2, -1),
                      cell(kColFormat), result);
     theme::PaintSvg(painter, "folder", PartRect(row, Part::FolderButton).adjusted(3, 3, -3, -3),
                     result ? 1.0 : 0.3);
