@@ -312,7 +312,9 @@ void CDlg_Main::dropEvent(QDropEvent *event) {
     dropOverlay_->hide();
     const QStringList files = localFiles(event->mimeData());
     event->acceptProposedAction();
-    AddFiles(files);
+    // Finish the drop with the file manager first: adding may open the password prompt.
+    QMetaObject::invokeMethod(
+        this, [this, files] { AddFiles(files); }, Qt::QueuedConnection);
 }
 
 } // namespace quillmark

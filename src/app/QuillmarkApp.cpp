@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/Theme.h"
 #include "app/UserPrompts.h"
+#include "engine/PopplerRuntime.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -26,6 +27,8 @@ int CQuillmarkApp::Run(int argc, char **argv) {
     if (!instance.Start())
         return 1;
 
+    // Poppler's process-wide state and Qt's image plugins belong to this thread, not a worker's.
+    EnsurePopplerRuntime();
     theme::Apply(app);
     CAppSettings settings;
     CUserPrompts prompts;

@@ -49,6 +49,8 @@ bool DropFiles(QWidget *target, const QStringList &paths) {
         return false;
     QDropEvent drop(QPointF(where), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
+    // The files are added once the drop itself has finished.
+    QCoreApplication::processEvents();
     return drop.isAccepted();
 }
 
