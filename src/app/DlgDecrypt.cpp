@@ -94,6 +94,8 @@ void CDlg_decrypt::OnFinish() {
     if (probe.result == FileProbe::Result::WrongPassword) {
         prompts_->Message(this, "error", "Password error\nPlease input correct password",
                           CUserPrompts::Buttons::Ok, CUserPrompts::Icon::Error);
+        // Back to typing: the message box took the focus away.
+        activateWindow();
         edit_->selectAll();
         edit_->setFocus();
         return;

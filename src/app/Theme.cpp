@@ -30,6 +30,7 @@ QString uiFamily() {
 }
 
 constexpr const char *kStyleSheet = R"(
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QToolTip { color: #20262e; background: #ffffff; border: 1px solid #d8dce0; padding: 4px 6px; }
 QLineEdit, QComboBox {
     border: 1px solid #cfd6df; border-radius: 4px; padding: 3px 6px; background: #ffffff;
