@@ -114,6 +114,9 @@ CDlg_Main::CDlg_Main(CUserPrompts *prompts, CAppSettings *settings, QWidget *par
     connect(Batch(), &CBatchRunner::workerMessage, this, &CDlg_Main::onWorkerMessage);
     connect(Batch(), &CBatchRunner::finished, this, &CDlg_Main::onBatchStateChanged);
     connect(updateCheck_, &CUpdateCheck::newVersionOffered, this, [this] {
+        // Offer only what can be done: the updater must ship beside the program.
+        if (shell::UpdaterProgram().isEmpty())
+            return;
         if (prompts_->Message(this, "Tooltip",
                               "New version has been detected\nClick ok to start update",
                               CUserPrompts::Buttons::OkCancel,

@@ -126,7 +126,8 @@ CDlg_Option::CDlg_Option(CJobTable *table, CSkinListCtrl *list, CAppSettings *se
     format_ = new QComboBox(this);
     format_->addItem("Micorsoft Word(.docx)");
     format_->addItem("Micorsoft Text(.txt)");
-    format_->setToolTip("The output format recorded for the file");
+    format_->setToolTip(
+        "The format recorded for the file; every conversion writes a Word document");
 
     allPages_ = new QRadioButton("All Pages", this);
     custom_ = new QRadioButton("Custom", this);
@@ -134,6 +135,8 @@ CDlg_Option::CDlg_Option(CJobTable *table, CSkinListCtrl *list, CAppSettings *se
     rangeGroup_->addButton(allPages_);
     rangeGroup_->addButton(custom_);
     allPages_->setChecked(true);
+    allPages_->setToolTip("Convert every page");
+    custom_->setToolTip("Convert only the pages typed below");
     range_ = new QLineEdit(kDefaultRange, this);
     range_->setToolTip("Pages to convert, in this order, for example 1,5,3-12");
     range_->installEventFilter(this);
