@@ -146,6 +146,9 @@ CDlg_Option::CDlg_Option(CJobTable *table, CSkinListCtrl *list, CAppSettings *se
     folder_ = new QLineEdit(QDir::homePath() + "/orvanta/", this);
     folder_->setToolTip("Each PDF becomes <folder>/<name>/PdfTransResult/<name>.docx;\n"
                         "leave it empty to write beside each PDF");
+    // Files dropped anywhere on the window are added, not typed into an edit.
+    range_->setAcceptDrops(false);
+    folder_->setAcceptDrops(false);
     browse_ = new QPushButton("Browse", this);
     browse_->setToolTip("Choose the output folder");
     reveal_ = new QPushButton("Reveal", this);
