@@ -113,7 +113,7 @@ SectionGeometry SectionGeometryOf(const TextSection &section) {
 }
 
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
-                    const LineGroup &line) {
+                    const LineGroup &line, bool opensColumns) {
     const TextCharRecord &r = *line.front();
     double gap = 0;
     const TextCharRecord *reference = nullptr;
@@ -138,6 +138,13 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
         if (columnBreak)
             state.columnBreakPlaced = true;
     }
+    // LibreOffice repeats the spacing above a section's first paragraph at the top of each of
+    // its columns, pushing every later column down by it: there the space gets a paragraph of
+    // its own.
+    if (opensColumns && blanks == 0 && remainder > 0 && !r.columnBreakBefore) {
+        WriteSpacerParagraph(xml, reference ? *reference : r, remainder);
+        return 0;
+    }
     return remainder;
 }
 
@@ -154,10 +161,13 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
-        for (const auto &column : section.columns) {
-            for (const LineGroup *line : column) {
-                const double remainder = FillGapAbove(state, xml, layout.lines, *line);
-                WriteLineParagraph(xml, *line, remainder, state, pageNumber, floatingRuns);
+        for (std::size_t c = 0; c < section.columns.size(); ++c) {
+            const auto &column = section.columns[c];
+            for (std::size_t k = 0; k < column.size(); ++k) {
+                const LineGroup &line = *column[k];
+                const bool opensColumns = c == 0 && k == 0 && section.columns.size() > 1;
+                const double remainder = FillGapAbove(state, xml, layout.lines, line, opensColumns);
+                WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
             }
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
@@ -203,8 +213,9 @@ int WritePage(CConverterSession &session) {
     PageWriterState state;
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
-    const std::string markup = ComposeBodyMarkup(
-        [&](CMarkup &xml) { ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns); });
+    const std::string markup = ComposeBodyMarkup([&](CMarkup &xml) {
+        ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
+    });
     // Body-level section properties are the last element of the page's markup.
     const std::size_t bodySection =
         state.closedBody ? markup.rfind("<w:sectPr") : std::string::npos;

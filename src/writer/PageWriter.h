@@ -61,9 +61,11 @@ void LinkLinesAbove(std::vector<TextSection> &sections);
 SectionGeometry SectionGeometryOf(const TextSection &section);
 
 // Writes the blank paragraphs that reproduce the gap above a line and returns the remainder, in
-// points, for the line paragraph's spacing before.
+// points, for the line paragraph's spacing before. For the first line of a section of several
+// columns (`opensColumns`) that no blank paragraph precedes, the remainder goes into a spacer
+// paragraph of its own and 0 is returned.
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
-                    const LineGroup &line);
+                    const LineGroup &line, bool opensColumns = false);
 
 // Writes the analysed page into the builder, whose cursor is inside w:body with no current
 // element. `graphicsRuns` writes the page's graphics into the first line paragraph; a page without

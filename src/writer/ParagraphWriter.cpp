@@ -74,9 +74,15 @@ void writeLineSpacing(CMarkup &xml, Before beforeTwips, Line lineTwips) {
     xml.SetAttribute("w:line", lineTwips);
 }
 
-void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head) {
+// `unbounded`: the line may run past its column's right edge instead of wrapping. It is one line
+// of the PDF, so it fits there; a substitute font a little wider must not make it two lines and
+// push everything below it down.
+void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head, bool unbounded = false) {
     xml.AddElement("w:ind");
     xml.SetAttribute("w:left", PointsToTwips(head.x - head.columnLeft));
+    if (unbounded && head.pageWidth > 0)
+        xml.SetAttribute("w:right",
+                         std::to_string(-std::lround(std::max(head.pageWidth, 0.0) * 20)));
     xml.AddElement("w:jc");
     xml.SetAttribute("w:val", "left");
 }
@@ -120,7 +126,7 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
     xml.EnterElement();
     writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
                      PointsToTwips(head.base - head.lineTop2));
-    writeIndentAndAlignment(xml, head);
+    writeIndentAndAlignment(xml, head, true);
     writeMarkProperties(xml, head.fontName, head.fontSize * kHalfPointsPerPoint);
     writeTabStops(xml, head);
     xml.LeaveElement();
@@ -137,18 +143,33 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
     xml.LeaveElement();
 }
 
-void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool columnBreak) {
+namespace {
+
+template <typename Line>
+void writeEmptyParagraph(CMarkup &xml, const TextCharRecord &reference, Line line,
+                         bool columnBreak) {
     xml.AddElement("w:p");
     xml.EnterElement();
     xml.AddElement("w:pPr");
     xml.EnterElement();
-    writeLineSpacing(xml, 0, kBlankLineTwips);
+    writeLineSpacing(xml, 0, line);
     writeIndentAndAlignment(xml, reference);
     writeMarkProperties(xml, kBlankFontName, kBlankFontHalfPoints);
     xml.LeaveElement();
     if (columnBreak)
         WriteColumnBreak(xml);
     xml.LeaveElement();
+}
+
+} // namespace
+
+void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool columnBreak) {
+    writeEmptyParagraph(xml, reference, kBlankLineTwips, columnBreak);
+}
+
+void WriteSpacerParagraph(CMarkup &xml, const TextCharRecord &reference, double points) {
+    // An exact line height of 0 is invalid: a twentieth of a point is the least there is.
+    writeEmptyParagraph(xml, reference, PointsToTwips(std::max(points, 0.05)), false);
 }
 
 void WriteColumnBreak(CMarkup &xml) {

@@ -24,6 +24,9 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
 // a column break.
 void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool columnBreak);
 
+// An empty paragraph exactly `points` high (at least 0.05), indented like `reference`.
+void WriteSpacerParagraph(CMarkup &xml, const TextCharRecord &reference, double points);
+
 // A run holding a column break.
 void WriteColumnBreak(CMarkup &xml);
 

@@ -70,6 +70,44 @@ TEST(PageCompositionTest, GapsWithinALineBecomeSpacesOrTabs) {
     }
 }
 
+// The paragraph of a line, from its opening tag to its end.
+std::string paragraphOf(const std::string &xml, const std::string &text) {
+    const std::size_t at = xml.find("<w:t>" + text + "</w:t>");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = xml.rfind("<w:p>", at);
+    return xml.substr(start, xml.find("</w:p>", at) - start);
+}
+
+TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
+    // A heading across the page, then two columns whose first lines sit 4 pt below it.
+    std::string content = "BT /F1 12 Tf 72 700 Td (Heading heading heading heading heading heading "
+                          "heading heading heading) Tj ET\n";
+    for (int i = 0; i < 4; ++i) {
+        const std::string y = std::to_string(684 - 14 * i);
+        content +=
+            "BT /F1 12 Tf 72 " + y + " Td (Left" + std::to_string(i) + " words here) Tj ET\n";
+        content +=
+            "BT /F1 12 Tf 330 " + y + " Td (Right" + std::to_string(i) + " words here) Tj ET\n";
+    }
+    const std::string xml = convert(test::MakePdf({content}));
+    ASSERT_TRUE(contains(xml, "<w:cols w:num=\"2\"")) << xml;
+    // The space above the columns is a paragraph of its own: a section's first paragraph must
+    // not carry spacing before, which LibreOffice would repeat atop every column.
+    const std::string left = paragraphOf(xml, "L");
+    EXPECT_TRUE(contains(left, "w:before=\"0.000000\"")) << left;
+    const std::size_t leftAt = xml.find(left);
+    const std::size_t spacer = xml.rfind("<w:p>", leftAt - 1);
+    EXPECT_TRUE(contains(xml.substr(spacer, leftAt - spacer), "w:line=\"")) << xml;
+    EXPECT_FALSE(contains(xml.substr(spacer, leftAt - spacer), "<w:t>"));
+    // The right column opens with its break; both columns' lines may run past their column
+    // rather than wrap.
+    const std::string right = paragraphOf(xml, "R");
+    EXPECT_TRUE(contains(right, "<w:br w:type=\"column\"/>")) << right;
+    EXPECT_TRUE(contains(left, "w:right=\"-12240\"")) << left;
+    EXPECT_TRUE(contains(right, "w:right=\"-12240\"")) << right;
+}
+
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
     const std::string xml =
         convert(test::MakePdf({"BT /F1 12 Tf 0 1 -1 0 300 72 Tm (Up) Tj ET"}, 612, 792, 90));
