@@ -9,11 +9,14 @@
 #include "jobs/FileProbe.h"
 #include "jobs/JobList.h"
 
+#include <QCoreApplication>
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +145,11 @@ int main(int argc, char **argv) {
 
     // Poppler's process-wide state must exist before several conversions start at once.
     EnsurePopplerRuntime();
+    // Qt loads its image format plugins on first use; without an application object they are
+    // owned by the worker thread that ended, and tearing them down at exit corrupted the heap.
+    QCoreApplication qt(argc, argv);
+    // Qt adopts the user's locale; numbers written into XML must keep the decimal point.
+    std::setlocale(LC_NUMERIC, "C");
 
     int failures = 0;
     std::vector<JobRow> rows;
