@@ -485,6 +485,12 @@ void CMarkup::propagate(int node, int delta) {
 
 // ---- Whole document --------------------------------------------------------------------------
 
+std::string CMarkup::TakeDoc() {
+    std::string text = std::move(text_);
+    SetDocument("");
+    return text;
+}
+
 bool CMarkup::SetDocument(std::string_view text) {
     loadedEncoding_ = Encoding::Unknown;
     clearIndex();

@@ -60,6 +60,8 @@ public:
     std::string GetContent() const;
 
     const std::string &GetDoc() const { return text_; }
+    // Moves the text out (no copy of a long page) and leaves an empty document behind.
+    std::string TakeDoc();
 
 private:
     static constexpr int kNone = -1;

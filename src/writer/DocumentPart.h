@@ -46,13 +46,16 @@ template <typename Compose> std::string ComposeBodyMarkup(Compose &&compose) {
     xml.AddElement("w:body");
     xml.EnterElement();
     compose(xml);
-    const std::string &text = xml.GetDoc();
+    // Cut in place: a page of many shapes runs to megabytes, and a copy would double them.
+    std::string text = xml.TakeDoc();
     static const std::string kOpen = "<w:body>\r\n";
     const std::size_t start = text.find(kOpen);
     const std::size_t end = text.rfind("</w:body>");
     if (start == std::string::npos || end == std::string::npos || end < start + kOpen.size())
         return {};
-    return text.substr(start + kOpen.size(), end - start - kOpen.size());
+    text.erase(end);
+    text.erase(0, start + kOpen.size());
+    return text;
 }
 
 } // namespace quillmark

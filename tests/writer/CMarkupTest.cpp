@@ -301,6 +301,19 @@ TEST(CMarkupEditing, RefusedOperationsChangeNothing) {
     }
 }
 
+TEST(CMarkupEditing, TakenDocumentLeavesAnEmptyBuilderThatStillWorks) {
+    CMarkup m;
+    m.SetDocument("<a/>");
+    ASSERT_TRUE(m.FindElement("a"));
+    ASSERT_TRUE(m.SetAttribute("k", "v"));
+    const std::string expected = m.GetDoc();
+    EXPECT_EQ(m.TakeDoc(), expected);
+    EXPECT_EQ(m.GetDoc(), "");
+    EXPECT_FALSE(m.FindElement("a")); // no stale index into the text that left
+    EXPECT_TRUE(m.AddElement("b"));
+    EXPECT_EQ(m.GetDoc(), "<b/>\r\n");
+}
+
 TEST(CMarkupContent, GetContentDecodesReferences) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<a>&amp; &#x41;&#65;&lt;&gt;&quot;&apos;</a>", "& AA<>\"'"},
