@@ -1,11 +1,20 @@
 #include "cli/BatchScheduler.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillmark {
 
-BatchScheduler::BatchScheduler(std::vector<std::string> workFolders)
-    : keys_(std::move(workFolders)), states_(keys_.size(), State::Waiting) {}
+BatchScheduler::BatchScheduler(std::vector<std::string> workFolders,
+                               const std::vector<long> &weights)
+    : keys_(std::move(workFolders)), states_(keys_.size(), State::Waiting), order_(keys_.size()) {
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    if (weights.size() == keys_.size()) {
+        std::stable_sort(order_.begin(), order_.end(), [&weights](std::size_t a, std::size_t b) {
+            return weights[a] > weights[b];
+        });
+    }
+}
 
 int BatchScheduler::Next() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -13,16 +22,17 @@ int BatchScheduler::Next() {
         if (stopped_)
             return -1;
         bool waiting = false;
-        for (std::size_t i = 0; i < states_.size(); ++i) {
+        for (std::size_t i : order_) {
             if (states_[i] != State::Waiting)
                 continue;
             waiting = true;
-            // The first waiting file of a folder is the one to go next there, so scanning in
-            // input order and skipping busy folders keeps each folder's files in order.
-            bool busy = false;
-            for (std::size_t j = 0; j < states_.size() && !busy; ++j)
-                busy = states_[j] == State::Running && keys_[j] == keys_[i];
-            if (!busy) {
+            // A folder's files go one at a time and in input order.
+            bool held = false;
+            for (std::size_t j = 0; j < states_.size() && !held; ++j) {
+                held = keys_[j] == keys_[i] && j != i &&
+                       (states_[j] == State::Running || (states_[j] == State::Waiting && j < i));
+            }
+            if (!held) {
                 states_[i] = State::Running;
                 return static_cast<int>(i);
             }

@@ -23,12 +23,13 @@ Options:
   -h, --help           show this help and exit
   -V, --version        show the version and exit
 
-Files are started in the order given, N at a time; two files that share a
-work folder never run at once (the later one replaces the earlier result). A
-file that cannot be opened stops the batch: files not started yet are not
-converted, files under way finish. Each path is printed as soon as the files
-before it are done. Ctrl-C stops after the current page of every file under
-way; their .docx files then hold the pages done so far.
+Files are converted in the order given; with --jobs above 1, N at a time and
+those with the most pages first. Two files that share a work folder never run
+at once (the later one replaces the earlier result). A file that cannot be
+opened stops the batch: files not started yet are not converted, files under
+way finish. Each path is printed as soon as the files before it are done.
+Ctrl-C stops after the current page of every file under way; their .docx
+files then hold the pages done so far.
 
 Exit status: 0 when every file converted, 1 when any file failed or was not
 converted, 2 for a usage error, 130 when interrupted.

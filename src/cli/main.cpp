@@ -8,6 +8,7 @@
 #include "jobs/ConversionWorker.h"
 #include "jobs/FileProbe.h"
 #include "jobs/JobList.h"
+#include "jobs/PageRange.h"
 
 #include <QCoreApplication>
 
@@ -179,9 +180,17 @@ int main(int argc, char **argv) {
         progress.around([&line] { std::cout << line << std::endl; });
     });
     std::vector<std::string> folders;
-    for (const JobRow &row : rows)
+    std::vector<long> weights; // pages to convert, so that the longest files start first
+    for (const JobRow &row : rows) {
         folders.push_back(workFolderKey(row[kColFile], cmd.outputFolder));
-    BatchScheduler scheduler(folders);
+        const int pageCount = std::atoi(row[kColPageCount].c_str());
+        PageList pages;
+        if (row[kColPageRange] != kAllPages)
+            ParseRange(row[kColPageRange], pages, pageCount);
+        weights.push_back(row[kColPageRange] == kAllPages ? pageCount
+                                                          : static_cast<long>(pages.size()));
+    }
+    BatchScheduler scheduler(folders, cmd.jobs > 1 ? weights : std::vector<long>{});
 
     std::atomic<bool> cancelled{false};
     auto messageSink = [&progress, &cancelled](std::string *cancelOutput) {

@@ -31,6 +31,17 @@ TEST(BatchSchedulerTest, StartsFilesInInputOrderAndHoldsBackABusyWorkFolder) {
     EXPECT_EQ(scheduler.Next(), -1);
 }
 
+TEST(BatchSchedulerTest, HeaviestFirstButAFoldersFilesInInputOrder) {
+    // File 2 is the heaviest but shares its folder with file 0, which must go before it.
+    BatchScheduler scheduler({"a", "b", "a", "c"}, {1, 5, 9, 5});
+    EXPECT_EQ(scheduler.Next(), 1); // weight 5, before file 3 of the same weight
+    EXPECT_EQ(scheduler.Next(), 3);
+    EXPECT_EQ(scheduler.Next(), 0);
+    EXPECT_FALSE(scheduler.Started(2));
+    scheduler.Done(0, false);
+    EXPECT_EQ(scheduler.Next(), 2);
+}
+
 TEST(BatchSchedulerTest, AFailedFileStopsWhatHasNotStarted) {
     BatchScheduler scheduler({"a", "a", "b"});
     EXPECT_EQ(scheduler.Next(), 0);
