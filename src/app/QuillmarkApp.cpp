@@ -8,7 +8,9 @@
 #include "engine/PopplerRuntime.h"
 
 #include <QApplication>
+
 #include <QScreen>
+#include <clocale>
 
 #ifndef QUILLMARK_VERSION
 #define QUILLMARK_VERSION "0.0.0"
@@ -18,6 +20,8 @@ namespace quillmark {
 
 int CQuillmarkApp::Run(int argc, char **argv) {
     QApplication app(argc, argv);
+    // Qt takes the user's locale; the document's numbers are written with "." whatever it is.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName("Orvanta");
     QApplication::setApplicationName("Quillmark");
     QApplication::setApplicationVersion(QUILLMARK_VERSION);

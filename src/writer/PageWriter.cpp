@@ -112,6 +112,23 @@ SectionGeometry SectionGeometryOf(const TextSection &section) {
     return geometry;
 }
 
+double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHead) {
+    if (section.columns.empty() || section.columns.front().empty())
+        return 0;
+    const TextCharRecord &head = *section.columns.front().front()->front();
+    const int count = std::clamp(head.columnCount, 1, kMaxColumns);
+    if (count == 1)
+        return 0;
+    // Lines of the first column keep a column left of 0; the others that of their region.
+    int index = 0;
+    for (int i = 1; i < count && lineHead.columnLeft != 0; ++i)
+        if (head.columnLefts[static_cast<std::size_t>(i)] == lineHead.columnLeft)
+            index = i;
+    const auto at = static_cast<std::size_t>(index);
+    const double right = (index == 0 ? 0.0 : head.columnLefts[at]) + head.columnWidths[at];
+    return std::max(0.0, head.pageWidth - right);
+}
+
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
                     const LineGroup &line, bool opensColumns) {
     const TextCharRecord &r = *line.front();
@@ -166,6 +183,7 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
             for (std::size_t k = 0; k < column.size(); ++k) {
                 const LineGroup &line = *column[k];
                 const bool opensColumns = c == 0 && k == 0 && section.columns.size() > 1;
+                state.roomRight = ColumnRoomRight(section, *line.front());
                 const double remainder = FillGapAbove(state, xml, layout.lines, line, opensColumns);
                 WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
             }

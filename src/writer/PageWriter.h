@@ -21,6 +21,9 @@ struct PageWriterState {
     bool columnBreakPlaced = false;
     int pageNumber = 0;
     bool closedBody = false; // the page wrote the body-level section properties
+    // Points from the current column's right edge to the page's: a line may run on into them
+    // rather than wrap.
+    double roomRight = 0;
 };
 
 // The namespaces declared on w:document, in the order they are written.
@@ -56,6 +59,10 @@ PageLayout AnalysePage(CharacterList &records);
 
 // Links the head of every line to the line above it (lineAbove), within and across sections.
 void LinkLinesAbove(std::vector<TextSection> &sections);
+
+// Points between the right edge of the Word column that holds `lineHead`'s line and the page's
+// right edge; 0 in a section of one column.
+double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHead);
 
 // The geometry stored on a section's head record.
 SectionGeometry SectionGeometryOf(const TextSection &section);

@@ -74,15 +74,14 @@ void writeLineSpacing(CMarkup &xml, Before beforeTwips, Line lineTwips) {
     xml.SetAttribute("w:line", lineTwips);
 }
 
-// `unbounded`: the line may run past its column's right edge instead of wrapping. It is one line
-// of the PDF, so it fits there; a substitute font a little wider must not make it two lines and
-// push everything below it down.
-void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head, bool unbounded = false) {
+// `roomRight`: points past its column's right edge that the line may run on into instead of
+// wrapping. It is one line of the PDF; a substitute font a little wider must not make it two
+// lines in a narrow column and push everything below it down.
+void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head, double roomRight = 0) {
     xml.AddElement("w:ind");
     xml.SetAttribute("w:left", PointsToTwips(head.x - head.columnLeft));
-    if (unbounded && head.pageWidth > 0)
-        xml.SetAttribute("w:right",
-                         std::to_string(-std::lround(std::max(head.pageWidth, 0.0) * 20)));
+    if (roomRight > 0)
+        xml.SetAttribute("w:right", std::to_string(-std::lround(roomRight * kTwipsPerPoint)));
     xml.AddElement("w:jc");
     xml.SetAttribute("w:val", "left");
 }
@@ -126,7 +125,7 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
     xml.EnterElement();
     writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
                      PointsToTwips(head.base - head.lineTop2));
-    writeIndentAndAlignment(xml, head, true);
+    writeIndentAndAlignment(xml, head, state.roomRight);
     writeMarkProperties(xml, head.fontName, head.fontSize * kHalfPointsPerPoint);
     writeTabStops(xml, head);
     xml.LeaveElement();

@@ -6,6 +6,7 @@
 #include "writer/WordUnits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,10 +19,14 @@ constexpr int kTextBoxZIndex = 1;
 // A line of the box is this many font sizes high.
 constexpr double kLineHeight = 1.2;
 
-std::string format(const char *pattern, double a, double b, double c, double d) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a, b, c, d);
-    return text;
+// Two decimals with "." as the point whatever the locale (the desktop program takes the user's).
+std::string points(double value) {
+    if (!std::isfinite(value))
+        value = 0;
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, std::clamp(value, -1e9, 1e9),
+                                      std::chars_format::fixed, 2);
+    return std::string(text, result.ptr) + "pt";
 }
 
 bool near(double angle, double target) {
@@ -81,11 +86,9 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
     xml.AddElement("v:shape");
     xml.SetAttribute("type", "#_x0000_t202");
     xml.SetAttribute("style",
-                     "position:absolute;" +
-                         format("margin-left:%0.2fpt;margin-top:%0.2fpt;width:%0.2fpt;height:%0."
-                                "2fpt;",
-                                x, y, width, height) +
-                         rotation + "z-index:" + std::to_string(kTextBoxZIndex) +
+                     "position:absolute;margin-left:" + points(x) + ";margin-top:" + points(y) +
+                         ";width:" + points(width) + ";height:" + points(height) + ";" + rotation +
+                         "z-index:" + std::to_string(kTextBoxZIndex) +
                          ";mso-position-horizontal-relative:page;mso-position-vertical-relative:"
                          "page");
     xml.SetAttribute("filled", "f");

@@ -100,12 +100,12 @@ TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
     const std::size_t spacer = xml.rfind("<w:p>", leftAt - 1);
     EXPECT_TRUE(contains(xml.substr(spacer, leftAt - spacer), "w:line=\"")) << xml;
     EXPECT_FALSE(contains(xml.substr(spacer, leftAt - spacer), "<w:t>"));
-    // The right column opens with its break; both columns' lines may run past their column
-    // rather than wrap.
+    // The right column opens with its break. A left-column line may run on to the page's edge
+    // rather than wrap; the last column ends there already.
     const std::string right = paragraphOf(xml, "R");
     EXPECT_TRUE(contains(right, "<w:br w:type=\"column\"/>")) << right;
-    EXPECT_TRUE(contains(left, "w:right=\"-12240\"")) << left;
-    EXPECT_TRUE(contains(right, "w:right=\"-12240\"")) << right;
+    EXPECT_TRUE(contains(left, "w:right=\"-")) << left;
+    EXPECT_FALSE(contains(right, "w:right=")) << right;
 }
 
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
