@@ -3,14 +3,15 @@
 namespace quillmark {
 
 std::string UsageText() {
-    return R"(Usage: quillmark-cli convert FILE.pdf... [-o DIR] [--pages RANGE] [--password PW] [--jobs N]
+    return R"(Usage: quillmark-cli convert FILE.pdf... [-o DIR] [-p RANGE] [--password PW]
+                     [-j N] [-q] [--json]
        quillmark-cli --help | --version
 
-Converts each PDF into an editable Word document. The result of FILE.pdf is
-DIR/FILE/PdfTransResult/FILE.docx (DIR defaults to the PDF's own folder);
-the page images go to DIR/FILE/PdfImages/. Each produced .docx path is printed
-on standard output, in the order the files were given; progress goes to
-standard error when it is a terminal.
+Converts each PDF into an editable Word document. FILE.pdf becomes
+DIR/FILE/PdfTransResult/FILE.docx, where FILE is the name without its last
+extension and DIR defaults to the PDF's own folder; the pictures of its pages
+go to DIR/FILE/PdfImages/, and DIR/FILE/~QuillmarkFiles/ holds the package
+while it is built and is removed at the end. An existing FILE.docx is replaced.
 
 Options:
   -o, --output DIR     folder that receives one work folder per PDF
@@ -20,16 +21,30 @@ Options:
                        to other users: prefer the QUILLMARK_PASSWORD variable)
   -j, --jobs N         convert N files at once (default 1, at most 64); about
                        one per processor core is fastest
+  -q, --quiet          show no progress line
+      --json           print one JSON object per file instead of its path
   -h, --help           show this help and exit
   -V, --version        show the version and exit
+  --                   every later argument is a file, even one starting with -
+
+Output: the path of each .docx written, one per line on standard output, in
+the order the files were given, each as soon as the files before it are done.
+Progress goes to standard error when it is a terminal; errors and warnings go
+to standard error always. With --json, standard output carries one line per
+input file instead, in the same order, such as
+  {"input":"a.pdf","output":"a/PdfTransResult/a.docx","pages":3,
+   "status":"Success!","seconds":0.412,"error":null}
+"output" is null when no .docx was written; "status" is "Success!", "Init err!"
+(not opened), "Save err!" (pages converted, no .docx written), "Ready!" (not
+started) or "Converting" (interrupted; "output" holds the pages done so far).
 
 Files are converted in the order given; with --jobs above 1, N at a time and
 those with the most pages first. Two files that share a work folder never run
-at once (the later one replaces the earlier result). A file that cannot be
-opened stops the batch: files not started yet are not converted, files under
-way finish. Each path is printed as soon as the files before it are done.
-Ctrl-C stops after the current page of every file under way; their .docx
-files then hold the pages done so far.
+at once (the later one replaces the earlier result). A file that is not a PDF,
+or whose password is missing or wrong, is left out and the others convert; a
+file that passes that check but then cannot be opened stops the batch: files
+not started yet are not converted, files under way finish. Ctrl-C stops after the current page of every file under way; their
+.docx files then hold the pages done so far.
 
 Exit status: 0 when every file converted, 1 when any file failed or was not
 converted, 2 for a usage error, 130 when interrupted.
@@ -101,6 +116,10 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args) {
             if (!parseJobs(count, cmd.jobs))
                 return fail("option --jobs takes a number from 1 to " + std::to_string(kMaxJobs) +
                             ", not '" + count + "'");
+        } else if (!onlyFiles && (arg == "-q" || arg == "--quiet")) {
+            cmd.quiet = true;
+        } else if (!onlyFiles && arg == "--json") {
+            cmd.json = true;
         } else if (!onlyFiles && arg == "--password") {
             if (!value(cmd.password))
                 return fail("option --password needs a password");

@@ -14,8 +14,10 @@ struct CommandLine {
     std::string pages;        // empty: every page
     std::string password;
     bool passwordGiven = false;
-    int jobs = 1;      // files converted at once
-    std::string error; // for Action::Error
+    int jobs = 1;       // files converted at once
+    bool quiet = false; // no progress line
+    bool json = false;  // one JSON object per file on standard output instead of the paths
+    std::string error;  // for Action::Error
 };
 
 inline constexpr int kMaxJobs = 64;

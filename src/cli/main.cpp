@@ -2,6 +2,7 @@
 // desktop program.
 #include "cli/BatchScheduler.h"
 #include "cli/CommandLine.h"
+#include "cli/JsonResult.h"
 #include "cli/OrderedOutput.h"
 #include "engine/PackageFolders.h"
 #include "engine/PopplerRuntime.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -152,15 +154,28 @@ int main(int argc, char **argv) {
     // Qt adopts the user's locale; numbers written into XML must keep the decimal point.
     std::setlocale(LC_NUMERIC, "C");
 
+    ProgressLine progress(!cmd.quiet && isatty(STDERR_FILENO) == 1);
+    // One line per input file: the .docx path (nothing when none came out) or, for scripts,
+    // a JSON object for every file whatever became of it.
+    OrderedOutput output(cmd.files.size(), [&progress](const std::string &line) {
+        progress.around([&line] { std::cout << line << std::endl; });
+    });
+    auto settle = [&cmd, &output](std::size_t file, const FileResult &result) {
+        output.Settle(file, cmd.json ? FileResultJson(result) : result.output.value_or(""));
+    };
+
     int failures = 0;
     std::vector<JobRow> rows;
-    for (const std::string &file : cmd.files) {
+    std::vector<std::size_t> inputIndex; // row -> position on the command line
+    for (std::size_t f = 0; f < cmd.files.size(); ++f) {
+        const std::string &file = cmd.files[f];
         const FileProbe probe = ProbeFile(file, cmd.password);
         if (probe.result != FileProbe::Result::Ok) {
-            std::cerr << "quillmark-cli: " << file << ": " << probe.error;
+            std::string error = probe.error;
             if (probe.result == FileProbe::Result::NeedsPassword)
-                std::cerr << " (use --password)";
-            std::cerr << "\n";
+                error += " (use --password)";
+            std::cerr << "quillmark-cli: " << file << ": " << error << "\n";
+            settle(f, {file, std::nullopt, 0, kStatusInitError, 0, error});
             ++failures;
             continue;
         }
@@ -169,16 +184,12 @@ int main(int argc, char **argv) {
         if (!cmd.pages.empty())
             row[kColPageRange] = cmd.pages;
         rows.push_back(row);
+        inputIndex.push_back(f);
     }
 
     BatchState batch;
     batch.outputFolder = cmd.outputFolder;
     installInterruptHandler(batch.cancel);
-
-    ProgressLine progress(isatty(STDERR_FILENO) == 1);
-    OrderedOutput output(rows.size(), [&progress](const std::string &line) {
-        progress.around([&line] { std::cout << line << std::endl; });
-    });
     std::vector<std::string> folders;
     std::vector<long> weights; // pages to convert, so that the longest files start first
     for (const JobRow &row : rows) {
@@ -192,32 +203,43 @@ int main(int argc, char **argv) {
     }
     BatchScheduler scheduler(folders, cmd.jobs > 1 ? weights : std::vector<long>{});
 
+    // What the worker told about one file, beyond what its row holds.
+    struct FileReport {
+        std::string cancelOutput;
+        std::string error;
+        int pagesStarted = 0;
+        int pagesFailed = 0;
+    };
     std::atomic<bool> cancelled{false};
-    auto messageSink = [&progress, &cancelled](std::string *cancelOutput) {
-        return [&progress, &cancelled, cancelOutput](const WorkerMessage &message) {
+    auto messageSink = [&progress, &cancelled](FileReport *report) {
+        return [&progress, &cancelled, report](const WorkerMessage &message) {
             std::string text;
             switch (message.kind) {
             case WorkerMessage::Kind::InitFailed:
-                text = message.file + ": " + message.text;
+                report->error = message.text;
                 break;
             case WorkerMessage::Kind::PageFailed:
-                text = message.file + ": warning: " + message.text;
+                ++report->pagesFailed;
+                text = "warning: " + message.text;
                 break;
             case WorkerMessage::Kind::SaveFailed:
-                text = message.file + ": no .docx written: " +
-                       (message.caption.empty() ? message.text
-                                                : message.caption + ": " + message.text);
+                report->error = "no .docx written: " +
+                                (message.caption.empty() ? message.text
+                                                         : message.caption + ": " + message.text);
                 break;
             case WorkerMessage::Kind::Cancelled:
                 cancelled = true;
-                *cancelOutput = message.output;
-                text = message.output.empty()
-                           ? message.file + ": interrupted"
-                           : message.file + ": interrupted; pages done so far are in " +
-                                 message.output;
+                report->cancelOutput = message.output;
+                report->error = message.output.empty()
+                                    ? "interrupted"
+                                    : "interrupted; pages done so far are in " + message.output;
                 break;
             }
-            progress.around([&text] { std::cerr << "quillmark-cli: " << text << std::endl; });
+            if (text.empty())
+                text = report->error;
+            progress.around([&message, &text] {
+                std::cerr << "quillmark-cli: " << message.file << ": " << text << std::endl;
+            });
         };
     };
 
@@ -231,22 +253,34 @@ int main(int argc, char **argv) {
                 cancelled = true;
                 scheduler.Stop();
                 scheduler.Done(i, true);
-                output.Settle(index, "");
+                settle(inputIndex[index],
+                       {rows[index][kColFile], std::nullopt, 0, kStatusReady, 0, "interrupted"});
                 continue;
             }
             JobList one;
             one.AddRow(rows[index]);
-            one.SetChangeListener([&one, &progress, i](int, int column) {
-                if (column == kColIndicator)
-                    progress.set(i, one.GetText(0, kColFileName) + "  " +
-                                        one.GetText(0, kColIndicator));
+            FileReport report;
+            // The worker writes the percentage before each page and "100%" once at the end.
+            one.SetChangeListener([&one, &progress, &report, i](int, int column) {
+                if (column != kColIndicator)
+                    return;
+                const std::string percent = one.GetText(0, kColIndicator);
+                if (percent != "100%")
+                    ++report.pagesStarted;
+                progress.set(i, one.GetText(0, kColFileName) + "  " + percent);
             });
-            std::string cancelOutput;
-            const int result = RunConversionWorker(&one, batch, messageSink(&cancelOutput));
+            const auto start = std::chrono::steady_clock::now();
+            const int result = RunConversionWorker(&one, batch, messageSink(&report));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             progress.remove(i);
             results[index] = one.GetRow(0);
             const std::string &docx = results[index][kColFileDst];
-            output.Settle(index, docx.empty() ? cancelOutput : docx);
+            const std::string written = docx.empty() ? report.cancelOutput : docx;
+            settle(inputIndex[index],
+                   {rows[index][kColFile],
+                    written.empty() ? std::nullopt : std::optional<std::string>(written),
+                    report.pagesStarted - report.pagesFailed, results[index][kColStatus],
+                    took.count(), report.error});
             if (result == 1)
                 scheduler.Stop();
             scheduler.Done(i, results[index][kColStatus] == kStatusInitError);
@@ -259,17 +293,18 @@ int main(int argc, char **argv) {
         workers.emplace_back(convertFiles);
     for (std::thread &worker : workers)
         worker.join();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        output.Settle(i, "");
     progress.clear();
 
     for (std::size_t i = 0; i < results.size(); ++i) {
         const std::string &status = results[i][kColStatus];
         if (status != kStatusSuccess) {
             ++failures;
+            const std::string why =
+                cancelled ? "interrupted" : "not converted: the batch stopped at an earlier file";
             if (status == kStatusReady && !cancelled)
-                std::cerr << "quillmark-cli: " << results[i][kColFile]
-                          << ": not converted: the batch stopped at an earlier file\n";
+                std::cerr << "quillmark-cli: " << results[i][kColFile] << ": " << why << "\n";
+            // Files never started settle here; the others already have (Settle keeps the first).
+            settle(inputIndex[i], {results[i][kColFile], std::nullopt, 0, status, 0, why});
         }
     }
     if (cancelled)

@@ -35,6 +35,37 @@ TEST(CommandLineTest, ParsesConvertAndItsOptions) {
     EXPECT_EQ(dashed.files, (std::vector<std::string>{"-odd.pdf"}));
 }
 
+TEST(CommandLineTest, QuietAndJsonAreSwitchesAnywhereBeforeTheDashes) {
+    struct Case {
+        std::vector<std::string> args;
+        bool quiet;
+        bool json;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"convert", "a.pdf"}, false, false, {"a.pdf"}},
+        {{"-q", "convert", "a.pdf"}, true, false, {"a.pdf"}},
+        {{"convert", "a.pdf", "--quiet", "--json"}, true, true, {"a.pdf"}},
+        {{"convert", "--json", "a.pdf", "b.pdf"}, false, true, {"a.pdf", "b.pdf"}},
+        {{"convert", "a.pdf", "--", "-q", "--json"}, false, false, {"a.pdf", "-q", "--json"}},
+    };
+    for (const Case &c : cases) {
+        const CommandLine cmd = ParseCommandLine(c.args);
+        ASSERT_EQ(cmd.action, CommandLine::Action::Convert) << cmd.error;
+        EXPECT_EQ(cmd.quiet, c.quiet) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(cmd.json, c.json) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(cmd.files, c.files) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLineTest, HelpNamesEveryOptionTheParserTakes) {
+    const std::string help = UsageText();
+    for (const char *option : {"-o, --output", "-p, --pages", "--password", "-j, --jobs",
+                               "-q, --quiet", "--json", "-h, --help", "-V, --version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    for (const char *status : {"0 when", "1 when", "2 for", "130 when"})
+        EXPECT_NE(help.find(status), std::string::npos) << status;
+}
+
 TEST(CommandLineTest, RefusesWhatItCannotDo) {
     struct Case {
         std::vector<std::string> args;
@@ -55,6 +86,9 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
         {{"--help"}, CommandLine::Action::Help},
         {{"convert", "a.pdf", "-h"}, CommandLine::Action::Help},
         {{"--version"}, CommandLine::Action::Version},
+        {{"-V"}, CommandLine::Action::Version},
+        {{"convert", "a.pdf", "--json=yes"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "-qq"}, CommandLine::Action::Error},
     };
     for (const Case &c : cases) {
         const CommandLine cmd = ParseCommandLine(c.args);
