@@ -6,20 +6,16 @@
 #include "app/DlgAboutOrvanta.h"
 #include "app/JobTable.h"
 #include "app/ShellServices.h"
+#include "app/UserManual.h"
 #include "app/UserPrompts.h"
 #include "jobs/JobList.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace quillmark {
-
-namespace {
-constexpr const char *kManualPath = "Res/Operation manual/manual.chm";
-} // namespace
 
 QMenu *CDlg_Main::MainMenu() {
     // Rebuilt each time so that entries follow the settings and what is installed.
@@ -75,8 +71,8 @@ void CDlg_Main::showRowMenu(int row, const QPoint &globalPos) {
 }
 
 void CDlg_Main::openManual() {
-    const QString manual = shell::ApplicationFolder() + kManualPath;
-    if (!QFileInfo::exists(manual)) {
+    const QString manual = FindUserManual(shell::ApplicationFolder());
+    if (manual.isEmpty()) {
         prompts_->Message(this, "Quillmark", "manual.chm file has not exist,please contact orvanta",
                           CUserPrompts::Buttons::Ok, CUserPrompts::Icon::Information);
         return;

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <QScreen>
+#include <QTimer>
 #include <clocale>
 
 #ifndef QUILLMARK_VERSION
@@ -27,8 +28,11 @@ int CQuillmarkApp::Run(int argc, char **argv) {
     QApplication::setApplicationVersion(QUILLMARK_VERSION);
     QApplication::setDesktopFileName("quillmark");
 
+    // Files named on the command line ("Open With Quillmark" in a file manager) join the list;
+    // when a window already runs, they go to that window's list.
+    const QStringList files = QApplication::arguments().mid(1);
     CSingleInstance instance(CSingleInstance::DefaultName());
-    if (!instance.Start())
+    if (!instance.Start(files))
         return 1;
 
     // Poppler's process-wide state and Qt's image plugins belong to this thread, not a worker's.
@@ -39,12 +43,16 @@ int CQuillmarkApp::Run(int argc, char **argv) {
     CDlg_Main window(&prompts, &settings);
     QObject::connect(&instance, &CSingleInstance::activationRequested, &window,
                      &CDlg_Main::BringToFront);
+    QObject::connect(&instance, &CSingleInstance::filesRequested, &window,
+                     [&window](const QStringList &paths) { window.AddFiles(paths); });
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window.move(area.center() - window.rect().center());
     }
     window.show();
     window.StartServices();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.AddFiles(files); });
     return app.exec();
 }
 

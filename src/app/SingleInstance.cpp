@@ -1,7 +1,9 @@
 #include "app/SingleInstance.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -9,7 +11,10 @@ namespace quillmark {
 
 namespace {
 constexpr const char *kInstanceKey = "quillmark pdf convert 20150708143056";
-constexpr const char kActivate[] = "activate\n";
+// One request per line: "open <file URL>" for each file, then "activate". URLs are
+// percent-encoded, so a file name with a line break cannot split a request.
+constexpr const char kActivate[] = "activate";
+constexpr const char kOpen[] = "open ";
 constexpr int kConnectTimeoutMs = 1000;
 } // namespace
 
@@ -24,12 +29,18 @@ CSingleInstance::CSingleInstance(QString name, QObject *parent)
 
 CSingleInstance::~CSingleInstance() = default;
 
-bool CSingleInstance::Start() {
+bool CSingleInstance::Start(const QStringList &files) {
     {
         QLocalSocket probe;
         probe.connectToServer(name_);
         if (probe.waitForConnected(kConnectTimeoutMs)) {
-            probe.write(kActivate);
+            QByteArray request;
+            for (const QString &file : files)
+                request += kOpen +
+                           QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() +
+                           '\n';
+            request += QByteArray(kActivate) + '\n';
+            probe.write(request);
             probe.waitForBytesWritten(kConnectTimeoutMs);
             probe.disconnectFromServer();
             return false;
@@ -50,8 +61,21 @@ bool CSingleInstance::Start() {
 void CSingleInstance::onNewConnection() {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {
         auto readRequest = [this, socket] {
-            if (socket->readAll().contains("activate"))
-                emit activationRequested();
+            while (socket->canReadLine()) {
+                const QByteArray line = socket->readLine().trimmed();
+                QStringList files = socket->property("files").toStringList();
+                if (line.startsWith(kOpen)) {
+                    const QUrl url = QUrl::fromEncoded(line.mid(int(sizeof kOpen) - 1));
+                    if (url.isLocalFile())
+                        files << url.toLocalFile();
+                    socket->setProperty("files", files);
+                } else if (line == kActivate) {
+                    if (!files.isEmpty())
+                        emit filesRequested(files);
+                    socket->setProperty("files", QStringList());
+                    emit activationRequested();
+                }
+            }
         };
         connect(socket, &QLocalSocket::readyRead, this, readRequest);
         if (socket->bytesAvailable() > 0)

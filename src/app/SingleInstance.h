@@ -2,13 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 
 namespace quillmark {
 
 // One running program per user: the first start listens on a local socket, a later start
-// connects to it, asks the first window to come to the front, and gives up.
+// connects to it, hands over the files it was given, asks the first window to come to the
+// front, and gives up.
 class CSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -19,10 +21,11 @@ public:
     ~CSingleInstance() override;
 
     // True when this is the first instance (it now listens); false when another instance
-    // answered and was asked to come to the front.
-    bool Start();
+    // answered, took `files` and was asked to come to the front.
+    bool Start(const QStringList &files = {});
 
 signals:
+    void filesRequested(const QStringList &files);
     void activationRequested();
 
 private:

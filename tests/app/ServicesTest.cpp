@@ -3,10 +3,15 @@
 #include "app/ShellServices.h"
 #include "app/SingleInstance.h"
 #include "app/UpdateCheck.h"
+#include "app/UserManual.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,27 @@ TEST(SingleInstanceTest, ASecondStartBringsTheFirstForwardAndGivesUp) {
     ASSERT_TRUE(WaitUntil([&] { return activated.count() > 0; }, 10000));
 }
 
+TEST(SingleInstanceTest, FilesGivenToASecondStartGoToTheFirst) {
+    const QString name =
+        "quillmark-test-" + QString::number(QCoreApplication::applicationPid()) + "-files";
+    CSingleInstance first(name);
+    ASSERT_TRUE(first.Start());
+    QSignalSpy handed(&first, &CSingleInstance::filesRequested);
+    QSignalSpy activated(&first, &CSingleInstance::activationRequested);
+    const QStringList files = {"/tmp/a b.pdf", "/tmp/line\nbreak%20.pdf", "/tmp/\u6587.pdf"};
+    CSingleInstance second(name);
+    EXPECT_FALSE(second.Start(files));
+    ASSERT_TRUE(WaitUntil([&] { return activated.count() > 0; }, 10000));
+    ASSERT_EQ(handed.count(), 1);
+    EXPECT_EQ(handed.at(0).at(0).toStringList(), files);
+
+    // A start without files only brings the window forward.
+    CSingleInstance third(name);
+    EXPECT_FALSE(third.Start());
+    ASSERT_TRUE(WaitUntil([&] { return activated.count() > 1; }, 10000));
+    EXPECT_EQ(handed.count(), 1);
+}
+
 TEST(SingleInstanceTest, ASocketLeftByACrashedInstanceDoesNotLockUsOut) {
     const QString name =
         "quillmark-test-" + QString::number(QCoreApplication::applicationPid()) + "-stale";
@@ -33,6 +59,25 @@ TEST(SingleInstanceTest, ASocketLeftByACrashedInstanceDoesNotLockUsOut) {
     }
     CSingleInstance next(name);
     EXPECT_TRUE(next.Start());
+}
+
+TEST(UserManualTest, TheInstalledManualBesideBinComesFirstThenTheSourceTree) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
+    const QString bin = prefix.filePath("bin") + "/";
+
+    // Not installed (a build tree): the manual of the source tree, which ships with the project.
+    const QString fromSource = FindUserManual(bin);
+    ASSERT_FALSE(fromSource.isEmpty());
+    EXPECT_TRUE(fromSource.endsWith("docs/manual/index.html")) << fromSource.toStdString();
+
+    ASSERT_TRUE(QDir(prefix.path()).mkpath("share/quillmark/manual"));
+    QFile page(prefix.filePath("share/quillmark/manual/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    EXPECT_EQ(FindUserManual(bin),
+              QFileInfo(prefix.filePath("share/quillmark/manual/index.html")).canonicalFilePath());
 }
 
 TEST(SingleInstanceTest, NameDerivesFromTheInstanceKey) {
