@@ -7,8 +7,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
-  # toolchain
-  g++ cmake ninja-build pkg-config ccache clang-format
+  # toolchain, and the Debian package's tools (dpkg-shlibdeps, file)
+  g++ cmake ninja-build pkg-config ccache clang-format dpkg-dev file
   googletest libgtest-dev libgmock-dev
   # engine
   libpoppler-private-dev poppler-data libzip-dev libfontconfig-dev
