@@ -29,9 +29,9 @@ Options:
 
 Output: the path of each .docx written, one per line on standard output, in
 the order the files were given, each as soon as the files before it are done.
-Progress goes to standard error when it is a terminal; errors and warnings go
-to standard error always. With --json, standard output carries one line per
-input file instead, in the same order, such as
+Progress goes to standard error when it is a terminal (not with -q); errors
+and warnings go to standard error always. With --json, standard output carries
+one line per input file instead, in the same order, such as
   {"input":"a.pdf","output":"a/PdfTransResult/a.docx","pages":3,
    "status":"Success!","seconds":0.412,"error":null}
 "output" is null when no .docx was written; "status" is "Success!", "Init err!"
@@ -43,8 +43,9 @@ those with the most pages first. Two files that share a work folder never run
 at once (the later one replaces the earlier result). A file that is not a PDF,
 or whose password is missing or wrong, is left out and the others convert; a
 file that passes that check but then cannot be opened stops the batch: files
-not started yet are not converted, files under way finish. Ctrl-C stops after the current page of every file under way; their
-.docx files then hold the pages done so far.
+not started yet are not converted, files under way finish. Ctrl-C stops after
+the current page of every file under way; their .docx files then hold the
+pages done so far.
 
 Exit status: 0 when every file converted, 1 when any file failed or was not
 converted, 2 for a usage error, 130 when interrupted.

@@ -64,6 +64,10 @@ TEST(CommandLineTest, HelpNamesEveryOptionTheParserTakes) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const char *status : {"0 when", "1 when", "2 for", "130 when"})
         EXPECT_NE(help.find(status), std::string::npos) << status;
+    // It must read on an 80-column terminal.
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
 TEST(CommandLineTest, RefusesWhatItCannotDo) {
