@@ -8,6 +8,7 @@
 #include "engine/PopplerRuntime.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <QScreen>
 #include <QTimer>
@@ -30,7 +31,13 @@ int CQuillmarkApp::Run(int argc, char **argv) {
 
     // Files named on the command line ("Open With Quillmark" in a file manager) join the list;
     // when a window already runs, they go to that window's list.
-    const QStringList files = QApplication::arguments().mid(1);
+    QCommandLineParser options;
+    options.setApplicationDescription("Converts PDF files into editable Word documents.");
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument("files", "PDF files to add to the list", "[FILE.pdf...]");
+    options.process(app); // --help, --version and unknown options end the program here
+    const QStringList files = options.positionalArguments();
     CSingleInstance instance(CSingleInstance::DefaultName());
     if (!instance.Start(files))
         return 1;

@@ -42,6 +42,9 @@ version=$("$cli" --version)
 check "--version names the program and a version" \
     bash -c '[[ "$0" =~ ^quillmark-cli\ [0-9]+\.[0-9]+\.[0-9]+$ ]]' "$version"
 
+check "the desktop program tells its version" test "$(QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/quillmark" --version 2>/dev/null)" = "Quillmark ${version#quillmark-cli }"
+
 "$cli" convert sample.pdf -o out >"$work/paths" 2>"$work/err"
 check "the installed program converts (exit 0)" test $? -eq 0
 check "it prints the .docx path" test "$(cat "$work/paths")" = "out/sample/PdfTransResult/sample.docx"
