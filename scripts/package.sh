@@ -16,5 +16,10 @@ else
     scripts/build.sh "$target"
 fi
 # dpkg-shlibdeps (dpkg-dev) derives the library dependencies from what the programs link.
+rm -f "$build"/quillmark_*.deb
 (cd "$build" && cpack -G DEB)
-ls "$build"/quillmark_*.deb
+deb=$(ls "$build"/quillmark_*.deb)
+# A package without its programs or its library dependencies would install and not run.
+dpkg-deb -c "$deb" | grep '\./usr/bin/quillmark-cli$' >/dev/null
+dpkg-deb -f "$deb" Depends | grep 'libpoppler' >/dev/null
+echo "$deb"
