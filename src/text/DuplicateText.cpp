@@ -15,6 +15,9 @@ constexpr double kDuplicateTolerance = 0.15;
 constexpr double kDuplicateCap = 2.0;
 // Grid cells at least as wide as the cap, so a copy lies in the same or a neighbouring cell.
 constexpr double kCell = 4.0;
+// Pen positions beyond this (points) come from damaged matrices; their cell numbers would not
+// fit a long long, and they are kept without a search.
+constexpr double kFarAway = 1e12;
 
 struct CellKey {
     long long x;
@@ -24,7 +27,9 @@ struct CellKey {
 
 struct CellHash {
     std::size_t operator()(const CellKey &k) const {
-        return std::hash<long long>()(k.x * 1000003LL ^ k.y);
+        // Unsigned: the product wraps instead of overflowing.
+        return std::hash<unsigned long long>()(static_cast<unsigned long long>(k.x) * 1000003ULL ^
+                                               static_cast<unsigned long long>(k.y));
     }
 };
 
@@ -51,8 +56,8 @@ void RemoveDuplicateCharacters(CharacterList &records) {
     for (auto &record : records) {
         Placed placed{record.get(), 0, 0};
         PenPosition(*record, placed.x, placed.y);
-        if (record->text.empty() || record->text == " " || !std::isfinite(placed.x) ||
-            !std::isfinite(placed.y)) {
+        if (record->text.empty() || record->text == " " || !(std::fabs(placed.x) < kFarAway) ||
+            !(std::fabs(placed.y) < kFarAway)) {
             kept.push_back(std::move(record));
             continue;
         }
