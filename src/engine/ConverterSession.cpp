@@ -44,6 +44,11 @@ std::string openFailureCause(const PDFDoc &doc, const fs::path &pdfPath, bool pa
     }
 }
 
+// The system's reason for the last failed write, for the end of a message.
+std::string writeCause() {
+    return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+}
+
 } // namespace
 
 CConverterSession::CConverterSession() = default;
@@ -80,8 +85,10 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     std::string folderError;
     if (!CreatePackageFolders(folders_, folderError))
         return fail(folderError);
+    errno = 0;
     if (WritePackageTemplates(folders_.packageFolder) != 0)
-        return fail("cannot write the package parts into " + folders_.packageFolder.string());
+        return fail("cannot write the package parts into " + folders_.packageFolder.string() +
+                    writeCause());
 
     imageDevice_ = std::make_unique<ImageOutputDev>(folders_.imageFolder);
     if (!imageDevice_->isOk())
@@ -89,9 +96,13 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     textDevice_ = std::make_unique<TextOutputDev>();
     if (!textDevice_->isOk())
         return fail("cannot prepare the text capture");
+    errno = 0;
     if (StartDocument(*this) != 0)
-        return fail("cannot write " + DocumentXmlPath().string());
-    ExtendContentTypes(folders_.packageFolder);
+        return fail("cannot write " + DocumentXmlPath().string() + writeCause());
+    errno = 0;
+    if (!ExtendContentTypes(folders_.packageFolder))
+        return fail("cannot write the package parts into " + folders_.packageFolder.string() +
+                    writeCause());
 
     initialised_ = true;
     pageCount_ = pages;
@@ -122,9 +133,15 @@ int CConverterSession::ConvertPage(int pageNumber) {
             lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";
             return kPageOtherError;
         }
+        errno = 0;
         if (WritePage(*this) != 0) {
+            // document.xml may now end in half a page: packaging it would pass a damaged
+            // document off as a result.
+            documentDamaged_ = "page " + std::to_string(currentPage_) +
+                               " could not be written into " + DocumentXmlPath().string() +
+                               writeCause();
             resetDevices();
-            lastError_ = "page " + std::to_string(currentPage_) + " could not be written";
+            lastError_ = documentDamaged_;
             return kPageWriterFailed;
         }
         resetDevices();
@@ -149,6 +166,10 @@ fs::path CConverterSession::Finish() {
     finishWarning_.clear();
     if (!initialised_) {
         lastError_ = "the document is not open";
+        return {};
+    }
+    if (!documentDamaged_.empty()) {
+        lastError_ = documentDamaged_;
         return {};
     }
     FinishResult result = FinishPackage(folders_);

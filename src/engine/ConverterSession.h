@@ -81,6 +81,7 @@ private:
     int currentPage_ = 1;
     std::string lastError_;
     std::string finishWarning_;
+    std::string documentDamaged_; // why document.xml cannot be trusted; empty when it can
 };
 
 } // namespace quillmark

@@ -16,7 +16,8 @@ struct TemplatePart {
     const char *part;     // path inside the package
 };
 
-// Written in this order; _rels/.rels comes last and is the one whose failure counts.
+// Written in this order, _rels/.rels last; a part that cannot be written (a full disk) fails the
+// whole package, which would otherwise open as a damaged document.
 const TemplatePart kTemplateParts[] = {
     {"content-types.xml", "[Content_Types].xml"},
     {"app.xml", "docProps/app.xml"},
@@ -46,19 +47,20 @@ bool writeTemplate(const fs::path &target, const char *resource) {
 } // namespace
 
 int WritePackageTemplates(const fs::path &packageFolder) {
+    bool ok = true;
     for (const TemplatePart &part : kTemplateParts)
-        writeTemplate(packageFolder / part.part, part.resource);
-    return writeTemplate(packageFolder / "_rels" / ".rels", "package.rels") ? 0 : -1;
+        ok = writeTemplate(packageFolder / part.part, part.resource) && ok;
+    return writeTemplate(packageFolder / "_rels" / ".rels", "package.rels") && ok ? 0 : -1;
 }
 
-void ExtendContentTypes(const fs::path &packageFolder) {
+bool ExtendContentTypes(const fs::path &packageFolder) {
     const fs::path path = packageFolder / "[Content_Types].xml";
     CMarkup xml;
     if (!xml.LoadFile(path))
-        return;
+        return true;
     xml.ResetPosition();
     if (!xml.FindElement("Types") || !xml.EnterElement())
-        return;
+        return true;
     xml.AddElement("Override");
     xml.SetAttribute("PartName", "/customXml/itemProps1.xml");
     xml.SetAttribute("ContentType",
@@ -70,7 +72,7 @@ void ExtendContentTypes(const fs::path &packageFolder) {
     xml.SetAttribute("Extension", "png");
     xml.SetAttribute("ContentType", "image/png");
     xml.LeaveElement();
-    xml.SaveFile(path);
+    return xml.SaveFile(path);
 }
 
 } // namespace quillmark

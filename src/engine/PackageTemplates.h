@@ -10,7 +10,8 @@ namespace quillmark {
 int WritePackageTemplates(const std::filesystem::path &packageFolder);
 
 // Adds the image types (and the customXml override of the original templates) to
-// [Content_Types].xml. Failures leave the template's content types as they are.
-void ExtendContentTypes(const std::filesystem::path &packageFolder);
+// [Content_Types].xml. Returns false when the part could not be saved again (a full disk may
+// have left it cut short); a part that does not parse is left as it is.
+bool ExtendContentTypes(const std::filesystem::path &packageFolder);
 
 } // namespace quillmark

@@ -130,16 +130,16 @@ std::string EncodePng(const QImage &image, int level) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
+bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
                                 const fs::path &packageFolder) {
     const fs::path relsPath = packageFolder / "word" / "_rels" / "document.xml.rels";
     CMarkup rels;
     if (!rels.LoadFile(relsPath))
-        return;
+        return true;
     std::set<std::string> taken = ExistingIds(rels.GetDoc());
     rels.ResetPosition();
     if (!rels.FindElement() || !rels.EnterElement())
-        return;
+        return true;
     const fs::path mediaFolder = packageFolder / "word" / "media";
     bool added = false;
     for (std::size_t i = 0; i < graphics.size(); ++i) {
@@ -161,8 +161,7 @@ void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
         added = true;
     }
     rels.LeaveElement();
-    if (added)
-        rels.SaveFile(relsPath);
+    return !added || rels.SaveFile(relsPath);
 }
 
 std::string PictureStyle(const PageGraphic &picture) {

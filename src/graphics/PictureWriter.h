@@ -25,8 +25,9 @@ std::string EncodePng(const QImage &image, int level = kPngCompressionLevel);
 // another unique id when that one is taken or the position passes 9999), appends the image
 // relationships to word/_rels/document.xml.rels, and writes each picture's file once: into its
 // page folder and, as a hard link or a copy, into word/media. Pictures whose file cannot be
-// made get no id and are not written. The pixels are released afterwards.
-void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
+// made get no id and are not written. The pixels are released afterwards. Returns false when the
+// relationships part could not be saved (it may be cut short, and the package with it).
+bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
                                 const std::filesystem::path &packageFolder);
 
 // The VML style of a picture: absolute position on the page, size, rotation, flip, z-index.

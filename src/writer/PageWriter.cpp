@@ -220,7 +220,8 @@ int WritePage(CConverterSession &session) {
     if (hasGraphics) {
         CompositeSoftMasks(*graphics);
         TilePatternImages(*graphics);
-        WriteRelationshipsAndMedia(*graphics, session.CurrentPage(), session.PackageFolder());
+        if (!WriteRelationshipsAndMedia(*graphics, session.CurrentPage(), session.PackageFolder()))
+            return -1;
         if (layout.sections.empty() && layout.rotated.empty()) {
             layout.pageWidth = graphics->front()->pageWidth;
             layout.pageHeight = graphics->front()->pageHeight;
@@ -237,8 +238,7 @@ int WritePage(CConverterSession &session) {
     // Body-level section properties are the last element of the page's markup.
     const std::size_t bodySection =
         state.closedBody ? markup.rfind("<w:sectPr") : std::string::npos;
-    session.Document().AppendPage(markup, bodySection);
-    return 0;
+    return session.Document().AppendPage(markup, bodySection) ? 0 : -1;
 }
 
 } // namespace quillmark

@@ -121,5 +121,27 @@ TEST(ConverterSessionTest, UnwritableOutputFolderFailsInitWithTheCause) {
     EXPECT_NE(session.LastError().find("blocker"), std::string::npos) << session.LastError();
 }
 
+// A page that cannot be written leaves document.xml cut short: no package may come of it, and
+// the earlier .docx stays as it was.
+TEST(ConverterSessionTest, PageThatCannotBeWrittenLeavesNoPackageAndTheEarlierDocx) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", test::MakePdf({"BT /F1 12 Tf 72 700 Td (one) Tj ET",
+                                                   "BT /F1 12 Tf 72 700 Td (two) Tj ET"}));
+    test::WriteFile(dir / "out/in/PdfTransResult/in.docx", "earlier");
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), 2);
+    session.SetLastPage(2);
+    ASSERT_EQ(session.ConvertPage(1), kPageOk) << session.LastError();
+    // A folder in the part's place: the write fails even for root, whom permissions do not bind.
+    fs::remove(session.DocumentXmlPath());
+    fs::create_directory(session.DocumentXmlPath());
+    EXPECT_EQ(session.ConvertPage(2), kPageWriterFailed);
+    EXPECT_TRUE(session.Finish().empty());
+    EXPECT_NE(session.LastError().find("page 2 could not be written into"), std::string::npos)
+        << session.LastError();
+    EXPECT_EQ(test::ReadFile(dir / "out/in/PdfTransResult/in.docx"), "earlier");
+    EXPECT_FALSE(fs::exists(dir / "out/in/PdfTransResult/tmp.zip"));
+}
+
 } // namespace
 } // namespace quillmark
