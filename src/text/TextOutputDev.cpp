@@ -10,6 +10,7 @@
 #include <goo/GooString.h>
 #include <goo/gmem.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillmark {
@@ -25,22 +26,30 @@ constexpr double kMinSpaceWidth = 1.0;
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// The record's text: the glyph's first Unicode value, whole even outside the Basic Multilingual
-// Plane (a surrogate pair left by the font's mapping is joined); a tab reads as a space. Further
-// values of the glyph (a ligature's second letter) are not part of it.
+// A glyph maps to a handful of values at most (a ligature, an ellipsis); more is a broken map.
+constexpr int kMaxGlyphValues = 8;
+
+// The record's text: every Unicode value of the glyph, so a ligature keeps all its letters ("fi",
+// not "f") and an ellipsis its three dots. Values outside the Basic Multilingual Plane stay whole
+// (a surrogate pair left by the font's mapping is joined); a tab reads as a space.
 std::string CharacterText(const Unicode *u, int uLen) {
     std::string text;
     if (uLen <= 0 || !u)
         return text;
-    char32_t c = u[0];
-    if (c == 0x09) {
-        c = ' ';
-    } else if (c >= 0xD800 && c < 0xDC00 && uLen > 1 && u[1] >= 0xDC00 && u[1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (u[1] - 0xDC00);
-    } else if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
-        c = kReplacementCharacter;
+    const int count = std::min(uLen, kMaxGlyphValues);
+    for (int i = 0; i < count; ++i) {
+        char32_t c = u[i];
+        if (c == 0x09) {
+            c = ' ';
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && u[i + 1] >= 0xDC00 &&
+                   u[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+            ++i;
+        } else if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
+            c = kReplacementCharacter;
+        }
+        AppendUtf8(text, c);
     }
-    AppendUtf8(text, c);
     return text;
 }
 

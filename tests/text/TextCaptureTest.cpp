@@ -216,7 +216,7 @@ TEST_F(TextCapture, RecordsNeedAnOpenWord) {
         {"a character without Unicode opens no word", "/F2 10 Tf <03> Tj", {}, 0},
         {"a character without Unicode in an open word is empty",
          "/F2 10 Tf <0103> Tj",
-         {"f", ""},
+         {"fi", ""},
          77},
         {"a dropped character in an open word is still recorded",
          "/F1 10 Tf (A) Tj 1000 0 Td (B) Tj",
@@ -235,9 +235,10 @@ TEST_F(TextCapture, RecordsNeedAnOpenWord) {
     }
 }
 
-TEST_F(TextCapture, GlyphTextIsTheFirstUnicodeValueWhole) {
+TEST_F(TextCapture, GlyphTextIsEveryUnicodeValueWhole) {
+    // A ligature keeps both letters (the first alone would turn "find" into "fnd").
     const auto records = Capture(MappedFontPdf("BT /F2 10 Tf 72 700 Td <010902> Tj ET"));
-    ASSERT_EQ(Texts(records), (std::vector<std::string>{"f", " ", "\xF0\x9F\x98\x80"}));
+    ASSERT_EQ(Texts(records), (std::vector<std::string>{"fi", " ", "\xF0\x9F\x98\x80"}));
     EXPECT_NEAR(records[0]->width, 5, 1e-9); // the whole ligature
     EXPECT_NEAR(records[1]->x, 77, 1e-9);
 }
