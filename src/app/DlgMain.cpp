@@ -252,6 +252,7 @@ void CDlg_Main::onWorkerMessage(const WorkerMessage &message) {
             prompts_->Message(this, QString::fromStdString(message.caption), text);
         break;
     case WorkerMessage::Kind::PageFailed:
+    case WorkerMessage::Kind::RangeWarning:
     case WorkerMessage::Kind::Cancelled:
         break;
     }

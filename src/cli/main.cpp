@@ -222,6 +222,9 @@ int main(int argc, char **argv) {
                 ++report->pagesFailed;
                 text = "warning: " + message.text;
                 break;
+            case WorkerMessage::Kind::RangeWarning:
+                text = "warning: " + message.text;
+                break;
             case WorkerMessage::Kind::SaveFailed:
                 report->error = "no .docx written: " +
                                 (message.caption.empty() ? message.text

@@ -66,6 +66,11 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
         }
 
         const PageList pages = buildPageList(range, pageCount);
+        if (range != kAllPages) {
+            const std::string warning = RangeWarning(range, pages, pageCount);
+            if (!warning.empty())
+                report(onMessage, {WorkerMessage::Kind::RangeWarning, i, file, "", warning, ""});
+        }
         if (!pages.empty()) {
             session.SetFirstPage(pages.front() > 0 ? pages.front() : 1);
             session.SetLastPage(pages.back() > 0 ? pages.back() : 1);

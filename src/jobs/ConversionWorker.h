@@ -18,10 +18,11 @@ struct BatchState {
 // What the worker has to tell the user; the front end shows it on its own thread.
 struct WorkerMessage {
     enum class Kind {
-        InitFailed, // the file could not be opened or prepared; the batch stopped there
-        PageFailed, // one page could not be converted; the others were
-        SaveFailed, // no .docx came out (caption and text say why)
-        Cancelled,  // the batch was cancelled; `output` holds the pages done so far, if any
+        InitFailed,   // the file could not be opened or prepared; the batch stopped there
+        PageFailed,   // one page could not be converted; the others were
+        RangeWarning, // the page range selects no page or names pages the file lacks
+        SaveFailed,   // no .docx came out (caption and text say why)
+        Cancelled,    // the batch was cancelled; `output` holds the pages done so far, if any
     };
     Kind kind;
     int row = -1;

@@ -45,6 +45,18 @@ void ParseItem(const std::string &item, PageList &pages, int maxPage) {
         pages.push_back(page);
 }
 
+std::string RangeWarning(const std::string &text, const PageList &pages, int pageCount) {
+    const std::string quoted = "the page range '" + text + "'";
+    if (pages.empty())
+        return quoted + " selects no page: the .docx holds an empty document";
+    const bool outside = std::any_of(
+        pages.begin(), pages.end(), [pageCount](int page) { return page < 1 || page > pageCount; });
+    if (outside)
+        return quoted + " names pages outside 1-" + std::to_string(pageCount) +
+               ": they convert as the first or the last page";
+    return {};
+}
+
 void ParseRange(const std::string &text, PageList &pages, int maxPage) {
     std::size_t comma = text.find(',');
     if (comma == std::string::npos) {

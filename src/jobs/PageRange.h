@@ -17,6 +17,11 @@ void ParseRange(const std::string &text, PageList &pages, int maxPage);
 // Appends the pages of one item: "7" or "3-12".
 void ParseItem(const std::string &item, PageList &pages, int maxPage);
 
+// What the user should hear about a range text and the page list it gave for a document of
+// `pageCount` pages: that it selects no page, or names pages the document lacks (0 converts as
+// page 1, a number past the end as the last page). Empty when the range is plain.
+std::string RangeWarning(const std::string &text, const PageList &pages, int pageCount);
+
 // The C library's decimal text-to-integer conversion: leading blanks, a sign, digits; 0 without
 // digits. Saturates instead of overflowing.
 int RangeNumber(const std::string &text);

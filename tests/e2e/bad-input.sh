@@ -171,11 +171,11 @@ else
 fi
 
 # Page ranges.
-case_ "page range that is not a number" 0 "" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
+case_ "page range that is not a number" 0 "demo-issue-340\.pdf: warning: the page range 'abc' names pages outside 1-" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
     "$cli" convert "$multi" -o "$out" --pages abc
-case_ "page range past the end" 0 "" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
+case_ "page range past the end" 0 "demo-issue-340\.pdf: warning: the page range '999' names pages outside 1-" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
     "$cli" convert "$multi" -o "$out" --pages 999
-case_ "reversed page range" 0 "" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
+case_ "reversed page range" 0 "demo-issue-340\.pdf: warning: the page range '3-1' selects no page" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
     "$cli" convert "$multi" -o "$out" --pages 3-1
 case_ "enormous page range" 0 "" '[ -s "$out/demo-issue-340/PdfTransResult/demo-issue-340.docx" ]' -- \
     "$cli" convert "$multi" -o "$out" --pages 1-99999999999999999999

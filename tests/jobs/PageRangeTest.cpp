@@ -39,6 +39,30 @@ TEST(PageRangeTest, ExpandsInWrittenOrder) {
     }
 }
 
+TEST(RangeWarningTest, NamesRangesThatSelectNothingOrPagesTheFileLacks) {
+    struct Case {
+        const char *text;
+        int pageCount;
+        const char *warning; // a piece of it; "" for none
+    } const cases[] = {
+        {"1,5,3-8", 8, ""},
+        {"3-1", 8, "the page range '3-1' selects no page"},
+        {",5", 8, "selects no page"},
+        {"abc", 8, "the page range 'abc' names pages outside 1-8"},
+        {"2,99", 8, "outside 1-8"},
+        {"1-99999999999", 8, ""}, // a range is clamped to the last page
+    };
+    for (const Case &c : cases) {
+        PageList pages;
+        ParseRange(c.text, pages, c.pageCount);
+        const std::string warning = RangeWarning(c.text, pages, c.pageCount);
+        if (*c.warning == '\0')
+            EXPECT_EQ(warning, "") << c.text;
+        else
+            EXPECT_NE(warning.find(c.warning), std::string::npos) << c.text << ": " << warning;
+    }
+}
+
 TEST(RangeNumberTest, BehavesLikeTheCLibraryConversion) {
     EXPECT_EQ(RangeNumber("  42x"), 42);
     EXPECT_EQ(RangeNumber("+7"), 7);
