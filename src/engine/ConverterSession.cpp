@@ -82,6 +82,8 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     const int pages = document_->getNumPages();
 
     folders_ = ComputePackageFolders(pdfPath, outputFolder);
+    // A package folder left by a run that was killed would lend its pictures to this package.
+    RemovePackageFolder(folders_.packageFolder);
     std::string folderError;
     if (!CreatePackageFolders(folders_, folderError))
         return fail(folderError);

@@ -121,6 +121,18 @@ TEST(ConverterSessionTest, UnwritableOutputFolderFailsInitWithTheCause) {
     EXPECT_NE(session.LastError().find("blocker"), std::string::npos) << session.LastError();
 }
 
+TEST(ConverterSessionTest, PackageFolderLeftByAKilledRunIsNotPackagedAgain) {
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", test::MakePdf({""}));
+    test::WriteFile(dir / "out/in/~QuillmarkFiles/word/media/stale.png", "from an earlier run");
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), 1);
+    const fs::path docx = session.Finish();
+    ASSERT_FALSE(docx.empty()) << session.LastError();
+    for (const std::string &entry : test::ZipEntries(docx))
+        EXPECT_EQ(entry.find("stale"), std::string::npos) << entry;
+}
+
 // A page that cannot be written leaves document.xml cut short: no package may come of it, and
 // the earlier .docx stays as it was.
 TEST(ConverterSessionTest, PageThatCannotBeWrittenLeavesNoPackageAndTheEarlierDocx) {
