@@ -100,10 +100,17 @@ constexpr TableRow kTable[] = {
     {false, "stxingka", "华文行楷"},
     {false, "stxingkai", "华文行楷"},
     {false, "gillsans", "Gill Sans MT"},
-    // The standard PDF fonts, named by almost every producer, get their Windows counterparts.
+    // The standard PDF fonts, named by almost every producer, get their Windows counterparts,
+    // and so do their free clones that TeX and Ghostscript embed (NimbusRomNo9L, TeX Gyre, ...).
     {false, "helvetica", "Arial"},
     {true, "courier", "Courier New"},
     {true, "times", "Times New Roman"},
+    {false, "nimbusrom", "Times New Roman"},
+    {false, "nimbussan", "Arial"},
+    {false, "nimbusmon", "Courier New"},
+    {false, "texgyretermes", "Times New Roman"},
+    {false, "texgyreheros", "Arial"},
+    {false, "texgyrecursor", "Courier New"},
 };
 
 constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;

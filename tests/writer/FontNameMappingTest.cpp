@@ -87,6 +87,9 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
         {noStandIns, "Helvetica-BoldOblique", "Arial"},
         {noStandIns, "Courier", "Courier New"},
         {noStandIns, "Times-Roman", "Times New Roman"},
+        {noStandIns, "QPUURD+NimbusRomNo9L-Medi", "Times New Roman"}, // TeX's Times clone
+        {noStandIns, "NimbusSanL-Regu", "Arial"},
+        {noStandIns, "TeXGyreHeros-Bold", "Arial"},
         {noStandIns, "MicrosoftYaHei", "Calibri"},
         {noStandIns, "DejaVuSans-Bold", "DejaVu Sans"},
         {debian, "ArialMT", "Arial"},
