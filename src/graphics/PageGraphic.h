@@ -70,6 +70,7 @@ struct PageGraphic {
     std::array<unsigned char, 3> strokeRgb{};
     std::array<unsigned char, 3> fillRgb{};
     bool fill = false;
+    double opacity = 1; // the paint's constant opacity: the fill's or the stroke's
     std::vector<PathSegment> segments;
 
     bool patternImage = false;

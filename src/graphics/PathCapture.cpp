@@ -91,6 +91,8 @@ void ImageOutputDev::addPathRecord(GfxState *state, bool fill) {
         state->getFillRGB(&rgb);
         record->fillRgb = ToRgb(rgb);
     }
+    const double opacity = fill ? state->getFillOpacity() : state->getStrokeOpacity();
+    record->opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
     // Widths and dash lengths in page points, so that dashes keep their proportion to the line.
     const double width = state->getTransformedLineWidth();
     record->lineWidth =

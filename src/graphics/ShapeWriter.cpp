@@ -191,11 +191,20 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
     xml.EnterElement();
     xml.AddElement("v:path");
     xml.SetAttribute("arrowok", "t");
+    // See-through paint (a chart's confidence band) stays see-through.
+    const bool translucent = path.opacity < 1 && path.opacity >= 0;
+    if (path.fill && translucent) {
+        xml.AddElement("v:fill");
+        xml.SetAttribute("opacity", Fixed(path.opacity, 2));
+    }
     // A fill has no outline to dash.
     const std::string dashStyle = path.fill ? "" : VmlDashStyle(path.dashArray, path.lineWidth);
-    if (!dashStyle.empty()) {
+    if (!dashStyle.empty() || (!path.fill && translucent)) {
         xml.AddElement("v:stroke");
-        xml.SetAttribute("dashstyle", dashStyle);
+        if (!dashStyle.empty())
+            xml.SetAttribute("dashstyle", dashStyle);
+        if (translucent)
+            xml.SetAttribute("opacity", Fixed(path.opacity, 2));
     }
     xml.LeaveElement();
     xml.AddElement("w10:wrap");

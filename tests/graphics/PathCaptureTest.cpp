@@ -291,6 +291,15 @@ TEST_F(PathCaptureTest, InvisiblePaintMakesNoRecord) {
     EXPECT_EQ(DescribeAll(*device), (std::vector<std::string>{"s m0,0 l50,50"}));
 }
 
+TEST_F(PathCaptureTest, RecordCarriesThePaintsOpacity) {
+    auto device = capture(MakeResourcePdf(kDeviceSpace + "/Band gs 0 0 m 50 50 l 0 50 l f "
+                                                         "0 0 m 50 50 l S",
+                                          "/ExtGState << /Band << /ca 0.25 /CA 0.5 >> >>"));
+    ASSERT_EQ(device->graphics().size(), 2u);
+    EXPECT_DOUBLE_EQ(device->graphics()[0]->opacity, 0.25); // the fill's
+    EXPECT_DOUBLE_EQ(device->graphics()[1]->opacity, 0.5);  // the stroke's
+}
+
 TEST_F(PathCaptureTest, ClipOperatorsKeepPolygonsForTheNextImage) {
     struct Case {
         const char *name;

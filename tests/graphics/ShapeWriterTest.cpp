@@ -111,6 +111,23 @@ TEST(ShapeWriterTest, FillsAndStrokes) {
     EXPECT_EQ(doc.find("v:stroke"), std::string::npos);
 }
 
+TEST(ShapeWriterTest, TranslucentPaintStaysTranslucent) {
+    PageGraphic band = MakePath(true, {Move(0, 0), Line(10, 0), Line(10, 10)});
+    band.opacity = 0.2;
+    CMarkup fill = ParagraphBuilder();
+    WriteShapeRun(fill, band);
+    EXPECT_EQ(Attribute(fill.GetDoc(), "v:fill", "opacity"), "0.20");
+
+    PageGraphic line = MakePath(false, {Move(0, 0), Line(10, 0)});
+    line.opacity = 0.5;
+    line.dashArray = {3, 2};
+    CMarkup stroke = ParagraphBuilder();
+    WriteShapeRun(stroke, line);
+    EXPECT_EQ(Attribute(stroke.GetDoc(), "v:stroke", "opacity"), "0.50");
+    EXPECT_EQ(Attribute(stroke.GetDoc(), "v:stroke", "dashstyle"), "shortdash");
+    EXPECT_EQ(stroke.GetDoc().find("v:fill"), std::string::npos);
+}
+
 TEST(ShapeWriterTest, NothingForAPathWithNothingToDraw) {
     PageGraphic whiteBox =
         MakePath(true, {Move(10, 10), Line(50, 10), Line(50, 50), Line(10, 50, true)});
