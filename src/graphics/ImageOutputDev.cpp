@@ -23,6 +23,11 @@ constexpr const char *kStencilName = "page%d-mask-%s-%03d.%s";
 constexpr const char *kShadingName = "page%d-shadefill-%s-%03d.%s";
 // Samples of a shading's colour along its axis.
 constexpr int kShadingColourSamples = 256;
+// Meshes are drawn at two pixels a point, within a pixel budget.
+constexpr double kShadingPixelsPerPoint = 2.0;
+constexpr double kMaxShadingPixels = 4'000'000;
+// Beyond this many triangles the mesh is left to the interpreter.
+constexpr int kMaxShadedTriangles = 1'000'000;
 
 QRgb toRgb(const GfxRGB &rgb, int alpha = 255) {
     return qRgba(colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b), alpha);
@@ -282,23 +287,95 @@ bool ImageOutputDev::axialShadedFill(GfxState *state, GfxAxialShading *shading, 
     if (pixels.isNull())
         return true;
 
+    addShading(state, withFillOpacity(state, std::move(pixels)), xMin, yMin, width, height);
+    return true;
+}
+
+bool ImageOutputDev::gouraudTriangleShadedFill(GfxState *state,
+                                               GfxGouraudTriangleShading *shading) {
+    const int count = shading ? shading->getNTriangles() : 0;
+    if (count <= 0 || count > kMaxShadedTriangles)
+        return count > 0 ? false : true; // an enormous mesh: the interpreter draws it
+    GfxColorSpace *space = shading->getColorSpace();
+    const auto colourOf = [&](const GfxColor &colour) {
+        GfxRGB rgb;
+        space->getRGB(&colour, &rgb);
+        return toRgb(rgb);
+    };
+    // Corners in device space.
+    std::vector<ShadedTriangle> triangles(static_cast<std::size_t>(count));
+    double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+    for (int i = 0; i < count; ++i) {
+        double x[3], y[3];
+        ShadedTriangle &t = triangles[static_cast<std::size_t>(i)];
+        if (shading->isParameterized()) {
+            double value[3];
+            shading->getTriangle(i, &x[0], &y[0], &value[0], &x[1], &y[1], &value[1], &x[2], &y[2],
+                                 &value[2]);
+            for (int k = 0; k < 3; ++k) {
+                GfxColor colour;
+                shading->getParameterizedColor(value[k], &colour);
+                t.colours[static_cast<std::size_t>(k)] = colourOf(colour);
+            }
+        } else {
+            GfxColor colour[3];
+            shading->getTriangle(i, &x[0], &y[0], &colour[0], &x[1], &y[1], &colour[1], &x[2],
+                                 &y[2], &colour[2]);
+            for (int k = 0; k < 3; ++k)
+                t.colours[static_cast<std::size_t>(k)] = colourOf(colour[k]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            double dx, dy;
+            state->transform(x[k], y[k], &dx, &dy);
+            t.corners[static_cast<std::size_t>(k)] = QPointF(dx, dy);
+            left = std::min(left, dx);
+            top = std::min(top, dy);
+            right = std::max(right, dx);
+            bottom = std::max(bottom, dy);
+        }
+    }
+    double xMin, yMin, xMax, yMax;
+    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
+    left = std::max(left, xMin);
+    top = std::max(top, yMin);
+    right = std::min(right, xMax);
+    bottom = std::min(bottom, yMax);
+    const double width = right - left, height = bottom - top;
+    if (!(width >= 1 && height >= 1) || !std::isfinite(width) || !std::isfinite(height))
+        return true; // nothing of it shows
+    // Two pixels a point where the size allows, fewer for a very large mesh.
+    const double scale = std::min(kShadingPixelsPerPoint,
+                                  std::sqrt(kMaxShadingPixels / std::max(width * height, 1.0)));
+    const int pixelWidth = std::max(1, static_cast<int>(width * scale));
+    const int pixelHeight = std::max(1, static_cast<int>(height * scale));
+    for (ShadedTriangle &t : triangles)
+        for (QPointF &corner : t.corners)
+            corner = QPointF((corner.x() - left) * pixelWidth / width,
+                             (corner.y() - top) * pixelHeight / height);
+    QImage pixels = RenderShadedTriangles(pixelWidth, pixelHeight, triangles);
+    if (!pixels.isNull())
+        addShading(state, withFillOpacity(state, std::move(pixels)), left, top, width, height);
+    return true;
+}
+
+void ImageOutputDev::addShading(GfxState *state, QImage pixels, double x, double y, double width,
+                                double height) {
     auto record = newRecord(state);
     std::vector<char> name(fileRoot_.size() + 64);
     std::snprintf(name.data(), name.size(), kShadingName, pageNumber_, fileRoot_.c_str(),
                   shadingCounter_++, "png");
     record->fileName = name.data();
     record->filePath = pageFolder() / record->fileName;
-    record->pixelWidth = pixelWidth;
-    record->pixelHeight = pixelHeight;
-    record->image = withFillOpacity(state, std::move(pixels));
+    record->pixelWidth = pixels.width();
+    record->pixelHeight = pixels.height();
+    record->image = std::move(pixels);
     record->shading = true;
-    record->frameX = xMin;
-    record->frameY = yMin;
+    record->frameX = x;
+    record->frameY = y;
     record->frameWidth = width;
     record->frameHeight = height;
     CropToClipPolygons(*record);
     graphics_.push_back(std::move(record));
-    return true;
 }
 
 } // namespace quillmark

@@ -42,7 +42,9 @@ public:
     bool needNonText() override { return true; }
     bool needCharCount() override { return false; }
     bool useTilingPatternFill() override { return true; }
-    bool useShadedFills(int type) override { return type == 2; }
+    // Axial shadings and triangle meshes become pictures; the interpreter would cut a mesh into
+    // thousands of flat slivers, each a shape of its own.
+    bool useShadedFills(int type) override { return type == 2 || type == 4 || type == 5; }
 
     void startPage(int pageNum, GfxState *state, XRef *xref) override;
     void endPage() override;
@@ -68,6 +70,7 @@ public:
                            double yStep) override;
     bool axialShadedFill(GfxState *state, GfxAxialShading *shading, double tMin,
                          double tMax) override;
+    bool gouraudTriangleShadedFill(GfxState *state, GfxGouraudTriangleShading *shading) override;
     void setSoftMaskFromImageMask(GfxState *state, Object *ref, Stream *str, int width, int height,
                                   bool invert, bool inlineImg, double *baseMatrix) override;
 
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<PageGraphic> newRecord(GfxState *state);
     void addImage(GfxState *state, QImage pixels, std::string jpeg, int width, int height,
                   bool stencil);
+    void addShading(GfxState *state, QImage pixels, double x, double y, double width,
+                    double height);
 
     // paths and clips (PathCapture.cpp)
     void addPathRecord(GfxState *state, bool fill);

@@ -51,4 +51,48 @@ QImage RenderAxialGradient(int width, int height, const QTransform &pixelToSpace
     return image;
 }
 
+QImage RenderShadedTriangles(int width, int height, const std::vector<ShadedTriangle> &triangles) {
+    if (width < 1 || height < 1)
+        return {};
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    for (const ShadedTriangle &t : triangles) {
+        const QPointF &a = t.corners[0], &b = t.corners[1], &c = t.corners[2];
+        const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+        if (!std::isfinite(area) || std::fabs(area) < 1e-12)
+            continue;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x(), b.x(), c.x()}))));
+        const int x1 =
+            std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x(), b.x(), c.x()}))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y(), b.y(), c.y()}))));
+        const int y1 =
+            std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y(), b.y(), c.y()}))));
+        // A hair of tolerance, so that neighbouring triangles leave no seam between them.
+        constexpr double kEdge = -1e-3;
+        for (int y = y0; y <= y1; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const double py = y + 0.5;
+            for (int x = x0; x <= x1; ++x) {
+                const double px = x + 0.5;
+                const double wa =
+                    ((b.x() - px) * (c.y() - py) - (c.x() - px) * (b.y() - py)) / area;
+                const double wb =
+                    ((c.x() - px) * (a.y() - py) - (a.x() - px) * (c.y() - py)) / area;
+                const double wc = 1 - wa - wb;
+                if (wa < kEdge || wb < kEdge || wc < kEdge)
+                    continue;
+                const auto mix = [&](int (*channel)(QRgb)) {
+                    const double v = wa * channel(t.colours[0]) + wb * channel(t.colours[1]) +
+                                     wc * channel(t.colours[2]);
+                    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+                };
+                row[x] = qRgba(mix(qRed), mix(qGreen), mix(qBlue), mix(qAlpha));
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace quillmark

@@ -5,6 +5,7 @@
 #include <QRgb>
 #include <QTransform>
 
+#include <array>
 #include <vector>
 
 namespace quillmark {
@@ -24,5 +25,15 @@ struct AxialGradient {
 // extension stay transparent. A null image for an empty size, no colours or a zero-length axis.
 QImage RenderAxialGradient(int width, int height, const QTransform &pixelToSpace,
                            const AxialGradient &gradient);
+
+// One triangle of a smooth-shaded mesh in pixel coordinates, a colour at each corner.
+struct ShadedTriangle {
+    std::array<QPointF, 3> corners;
+    std::array<QRgb, 3> colours;
+};
+
+// Paints each triangle with its corner colours blended across it (Gouraud shading) into a
+// width × height ARGB32 bitmap; what no triangle covers stays transparent. Null for an empty size.
+QImage RenderShadedTriangles(int width, int height, const std::vector<ShadedTriangle> &triangles);
 
 } // namespace quillmark

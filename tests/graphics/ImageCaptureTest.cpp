@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -253,6 +254,39 @@ TEST_F(ImageCaptureTest, ARotatedImageIsCroppedToItsClip) {
     EXPECT_NEAR(cropped.frameHeight, 100, 1);
     EXPECT_DOUBLE_EQ(cropped.rotation, 0); // the pixels are drawn upright once cropped
     EXPECT_EQ(qGreen(RecordPixels(cropped).pixel(0, 0)), 200);
+}
+
+TEST_F(ImageCaptureTest, ATriangleMeshBecomesOnePictureBlendingItsCorners) {
+    // Type 4 shading: one triangle, red at (10, 10), green at (110, 10), blue at (10, 110).
+    std::string vertices;
+    for (const auto &v :
+         {std::array<int, 5>{10, 10, 255, 0, 0}, std::array<int, 5>{110, 10, 0, 255, 0},
+          std::array<int, 5>{10, 110, 0, 0, 255}}) {
+        vertices += '\0';
+        for (int value : v)
+            vertices += static_cast<char>(value);
+    }
+    const std::string mesh = test::PdfStream(
+        vertices, " /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 "
+                  "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1]");
+    auto device = capture(
+        test::MakeResourcePdf({kDeviceSpace + "/Sh0 sh"}, "/Shading << /Sh0 5 0 R >>", {mesh}));
+    ASSERT_EQ(device->graphics().size(), 1u);
+    const PageGraphic &picture = *device->graphics().front();
+    EXPECT_TRUE(picture.shading);
+    EXPECT_NEAR(picture.frameX, 10, 1);
+    EXPECT_NEAR(picture.frameY, 10, 1);
+    EXPECT_NEAR(picture.frameWidth, 100, 1);
+    EXPECT_NEAR(picture.frameHeight, 100, 1);
+    const QImage pixels = RecordPixels(picture);
+    const auto at = [&](double x, double y) {
+        return pixels.pixel(static_cast<int>((x - 10) * pixels.width() / 100),
+                            static_cast<int>((y - 10) * pixels.height() / 100));
+    };
+    EXPECT_GT(qRed(at(12, 12)), 220);
+    EXPECT_GT(qGreen(at(107, 12)), 200);
+    EXPECT_GT(qBlue(at(12, 107)), 200);
+    EXPECT_EQ(qAlpha(at(100, 100)), 0); // outside the triangle
 }
 
 // Whole pages through the session: files, relationships and picture markup.
