@@ -119,6 +119,16 @@ case_ "encrypted, owner password" 0 "" \
     '[ -s "$out/owner/libreoffice-writer-password/PdfTransResult/libreoffice-writer-password.docx" ]' -- \
     "$cli" convert "$enc" -o "$out/owner" --password permissionpassword
 
+# Only an owner password (printing and copying restricted): opens without one.
+if command -v qpdf >/dev/null; then
+    qpdf --encrypt "" ownerpw 256 -- "$sample" "$work/in/owner-only.pdf"
+    case_ "owner password only, none given" 0 "" \
+        '[ -s "$out/owner-only/PdfTransResult/owner-only.docx" ]' -- \
+        "$cli" convert "$work/in/owner-only.pdf" -o "$out"
+else
+    skip "owner password only" "qpdf is not installed"
+fi
+
 # Not a file, gone, unreadable.
 mkdir -p "$work/in/folder.pdf"
 case_ "folder given as a file" 1 "folder\.pdf: it is a folder" '[ ! -e "$out/folder" ]' -- \
