@@ -21,7 +21,11 @@ std::string PdfBaseName(const fs::path &pdfPath) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return name;
-    return name.substr(0, dot);
+    const std::string base = name.substr(0, dot);
+    // "...pdf" would make ".." the work folder: the package would land beside the output folder.
+    if (base == "." || base == "..")
+        return name;
+    return base;
 }
 
 PackageFolders ComputePackageFolders(const fs::path &pdfPath, const std::string &outputFolder) {

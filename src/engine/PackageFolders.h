@@ -22,7 +22,8 @@ inline constexpr const char *kResultFolderName = "PdfTransResult";
 inline constexpr const char *kImageFolderName = "PdfImages";
 
 // The PDF's name without its last extension; a name with no dot (or nothing before it) is
-// kept whole, so the result is never a nameless ".docx".
+// kept whole, so the result is never a nameless ".docx"; so is a name whose base would be "." or
+// "..", which as a folder would point outside the output folder.
 std::string PdfBaseName(const fs::path &pdfPath);
 
 // Computes the folders; an output folder that is empty (or only blanks) puts the work folder

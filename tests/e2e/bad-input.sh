@@ -198,6 +198,13 @@ case_ "name with spaces, non-ASCII, no dot" 0 "" \
     '[ -s "$out/Bericht über Straße/PdfTransResult/Bericht über Straße.docx" ]' -- \
     "$cli" convert "$work/in/Bericht über Straße" -o "$out"
 
+# A name whose base is "..": the package must stay inside the output folder.
+mkdir -p "$work/nest/out"
+cp "$sample" "$work/in/...pdf"
+case_ "file named ...pdf" 0 "" \
+    '[ -s "$work/nest/out/...pdf/PdfTransResult/...pdf.docx" ] && [ "$(ls -A "$work/nest")" = out ]' -- \
+    "$cli" convert "$work/in/...pdf" -o "$work/nest/out"
+
 # The same file twice while the first .docx is open (LibreOffice's lock file beside it).
 cp "$sample" "$work/in/twice.pdf"
 "$cli" convert "$work/in/twice.pdf" -o "$out" >/dev/null 2>&1

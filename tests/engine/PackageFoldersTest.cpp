@@ -19,6 +19,10 @@ TEST(PackageFoldersTest, WorkFolderFromPdfAndOutputFolder) {
         // no dot (or only a leading one): the whole name, never a nameless ".docx"
         {"/docs/README", "/out", "/out/README", "README"},
         {"/docs/.pdf", "/out", "/out/.pdf", ".pdf"},
+        // a base of "." or ".." would point at the output folder or above it
+        {"/docs/..pdf", "/out", "/out/..pdf", "..pdf"},
+        {"/docs/...pdf", "/out", "/out/...pdf", "...pdf"},
+        {"/docs/....pdf", "/out", "/out/...", "..."},
         {"/docs/Grüße und mehr.pdf", "/out", "/out/Grüße und mehr", "Grüße und mehr"},
     };
     for (const Case &c : cases) {
