@@ -111,6 +111,24 @@ constexpr TableRow kTable[] = {
     {false, "texgyretermes", "Times New Roman"},
     {false, "texgyreheros", "Arial"},
     {false, "texgyrecursor", "Courier New"},
+    // TeX's own faces (Computer Modern, its EC and Latin Modern versions): serif text stays
+    // serif, sans stays sans, typewriter stays fixed-width.
+    {false, "cmr", "Times New Roman"},
+    {false, "cmbx", "Times New Roman"},
+    {false, "cmti", "Times New Roman"},
+    {false, "cmsl", "Times New Roman"},
+    {false, "cmmi", "Times New Roman"},
+    {false, "cmss", "Arial"},
+    {false, "sfrm", "Times New Roman"},
+    {false, "sfbx", "Times New Roman"},
+    {false, "sfti", "Times New Roman"},
+    {false, "sfsl", "Times New Roman"},
+    {false, "sfss", "Arial"},
+    {false, "sfsx", "Arial"},
+    {false, "sftt", "Courier New"},
+    {false, "lmroman", "Times New Roman"},
+    {false, "lmsans", "Arial"},
+    {false, "lmmono", "Courier New"},
 };
 
 constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;

@@ -90,6 +90,8 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
         {noStandIns, "QPUURD+NimbusRomNo9L-Medi", "Times New Roman"}, // TeX's Times clone
         {noStandIns, "NimbusSanL-Regu", "Arial"},
         {noStandIns, "TeXGyreHeros-Bold", "Arial"},
+        {noStandIns, "ABCDEF+CMR10", "Times New Roman"}, // TeX's Computer Modern
+        {noStandIns, "SFSX1095", "Arial"},
         {noStandIns, "MicrosoftYaHei", "Calibri"},
         {noStandIns, "DejaVuSans-Bold", "DejaVu Sans"},
         {debian, "ArialMT", "Arial"},
