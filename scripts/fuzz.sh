@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the whole engine with libFuzzer for a bounded time: scripts/fuzz.sh [SECONDS] [JOBS]
 # Builds build/fuzz with clang, seeds from the shared corpus, and keeps every crash, leak or
-# timeout under tests/data/fuzz-regressions/ (the unit tests run each kept input).
+# out-of-memory under tests/data/fuzz-regressions/ (the unit tests run each kept input).
 set -euo pipefail
 seconds=${1:-600}
 jobs=${2:-1}
@@ -39,11 +39,16 @@ status=0
 # Keep what failed (slow inputs are not faults): the unit tests replay each file, so a fixed
 # crash stays fixed. Move the artifacts away so that the next run keeps only its own.
 found=0
-for artifact in "$work/artifacts"/crash-* "$work/artifacts"/leak-* "$work/artifacts"/timeout-* \
-    "$work/artifacts"/oom-*; do
+for artifact in "$work/artifacts"/crash-* "$work/artifacts"/leak-* "$work/artifacts"/oom-*; do
     [ -f "$artifact" ] || continue
     cp -n "$artifact" "$keep/" && found=$((found + 1))
 done
-mkdir -p "$work/kept" && mv "$work/artifacts"/* "$work/kept/" 2>/dev/null || true
+# A timeout under the sanitizers is often an uninstrumented library growing a buffer step by step
+# (ASan's realloc copies every time): look at it in an ordinary build before keeping it.
+for artifact in "$work/artifacts"/timeout-*; do
+    [ -f "$artifact" ] && echo "fuzz.sh: timeout to check in a release build: $artifact"
+done
+mkdir -p "$work/kept" && mv "$work/artifacts"/crash-* "$work/artifacts"/leak-* \
+    "$work/artifacts"/oom-* "$work/artifacts"/slow-unit-* "$work/kept/" 2>/dev/null || true
 echo "fuzz.sh: ${seconds}s, exit $status, $found input(s) kept in $keep"
 exit $status
