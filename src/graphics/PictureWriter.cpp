@@ -3,6 +3,7 @@
 
 #include "graphics/ShapeWriter.h"
 #include "writer/CMarkup.h"
+#include "writer/WordUnits.h"
 
 #include <Error.h>
 
@@ -10,7 +11,6 @@
 #include <QImageWriter>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -27,23 +27,6 @@ constexpr const char *kImageRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 // Relationship ids of a page are page × 10000 + list position while the position stays below.
 constexpr int kIdsPerPage = 10000;
-// Far beyond any page, still inside the 32-bit coordinates of VML.
-constexpr double kMaxCoordinate = 1e8;
-
-// `value` with two decimals, "." as point whatever the locale, never "-0.00".
-std::string TwoDecimals(double value) {
-    if (!std::isfinite(value))
-        value = 0;
-    value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    std::string text(buffer, result.ptr);
-    if (text == "-0.00")
-        text = "0.00";
-    return text;
-}
-
 // The Id values the relationship part already holds.
 std::set<std::string> ExistingIds(const std::string &text) {
     std::set<std::string> ids;
@@ -165,10 +148,10 @@ bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
 }
 
 std::string PictureStyle(const PageGraphic &picture) {
-    std::string style = "position:absolute;margin-left:" + TwoDecimals(picture.frameX) +
-                        "pt;margin-top:" + TwoDecimals(picture.frameY) +
-                        "pt;width:" + TwoDecimals(picture.frameWidth) +
-                        "pt;height:" + TwoDecimals(picture.frameHeight) + "pt;";
+    std::string style = "position:absolute;margin-left:" + FixedNumber(picture.frameX, 2) +
+                        "pt;margin-top:" + FixedNumber(picture.frameY, 2) +
+                        "pt;width:" + FixedNumber(picture.frameWidth, 2) +
+                        "pt;height:" + FixedNumber(picture.frameHeight, 2) + "pt;";
     if (picture.rotation > 0 && std::isfinite(picture.rotation))
         // Rounded, not truncated: 269.9999 from a quarter turn must stay 270.
         style += "rotation:" + std::to_string(std::lround(picture.rotation)) + ";";
@@ -185,15 +168,7 @@ void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
     const long width = std::max(1L, std::lround(std::clamp(picture.frameWidth * 20, 0.0, 2e9)));
     const long height = std::max(1L, std::lround(std::clamp(picture.frameHeight * 20, 0.0, 2e9)));
     const std::string size = std::to_string(width) + "," + std::to_string(height);
-    xml.AddElement("w:r");
-    xml.EnterElement();
-    xml.AddElement("w:pict");
-    xml.EnterElement();
-    xml.AddElement("v:group");
-    xml.SetAttribute("coordsize", size);
-    xml.SetAttribute("coordorigin", "0,0");
-    xml.SetAttribute("style", PictureStyle(picture));
-    xml.EnterElement();
+    OpenGroupRun(xml, size, "0,0", PictureStyle(picture));
     xml.AddElement("v:shape");
     xml.SetAttribute("type", "#_x0000_t75");
     xml.SetAttribute("style", "position:absolute;left:0;top:0;width:" + std::to_string(width) +
@@ -207,11 +182,7 @@ void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
     xml.SetAttribute("o:title", picture.fileName);
     xml.SetAttribute("r:id", picture.relationshipId);
     xml.LeaveElement();
-    xml.AddElement("w10:wrap");
-    xml.SetAttribute("type", "none");
-    xml.LeaveElement();
-    xml.LeaveElement();
-    xml.LeaveElement();
+    CloseGroupRun(xml);
 }
 
 void WriteGraphicsRuns(CMarkup &xml, GraphicsList &graphics) {

@@ -3,9 +3,9 @@
 #include "graphics/PageGraphic.h"
 #include "graphics/PathClassification.h"
 #include "writer/CMarkup.h"
+#include "writer/WordUnits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -17,25 +17,8 @@ namespace {
 // Shape coordinates inside a group are twentieths of a point.
 constexpr double kShapeUnitsPerPoint = 20;
 
-// Far beyond any page, still inside the 32-bit coordinates of VML.
-constexpr double kMaxCoordinate = 1e8;
-
-// `value` in fixed notation with `decimals` decimals, "." as point, never "-0".
-std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value))
-        value = 0;
-    value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, result.ptr);
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
-}
-
 std::string Units(double points) {
-    return Fixed(points * kShapeUnitsPerPoint, 0);
+    return FixedNumber(points * kShapeUnitsPerPoint, 0);
 }
 
 void AppendPoint(std::string &text, char command, PointF p) {
@@ -155,24 +138,18 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
     const std::string coordSize = Units(width) + "," + Units(height);
     const std::string coordOrigin = Units(x) + "," + Units(y);
     const std::string groupStyle =
-        "position:absolute;margin-left:" + Fixed(x, 2) + "pt;margin-top:" + Fixed(y, 2) +
-        "pt;width:" + Fixed(width, 2) + "pt;height:" + Fixed(height, 2) +
+        "position:absolute;margin-left:" + FixedNumber(x, 2) +
+        "pt;margin-top:" + FixedNumber(y, 2) + "pt;width:" + FixedNumber(width, 2) +
+        "pt;height:" + FixedNumber(height, 2) +
         "pt;mso-position-horizontal-relative:page;mso-position-vertical-relative:page;z-index:" +
         std::to_string(path.zIndex);
-    const std::string shapeStyle = "position:absolute;left:" + Fixed(x * kShapeUnitsPerPoint, 2) +
-                                   "pt;top:" + Fixed(y * kShapeUnitsPerPoint, 2) +
-                                   "pt;width:" + Fixed(width * kShapeUnitsPerPoint, 2) +
-                                   "pt;height:" + Fixed(height * kShapeUnitsPerPoint, 2) + "pt";
+    const std::string shapeStyle =
+        "position:absolute;left:" + FixedNumber(x * kShapeUnitsPerPoint, 2) +
+        "pt;top:" + FixedNumber(y * kShapeUnitsPerPoint, 2) +
+        "pt;width:" + FixedNumber(width * kShapeUnitsPerPoint, 2) +
+        "pt;height:" + FixedNumber(height * kShapeUnitsPerPoint, 2) + "pt";
 
-    xml.AddElement("w:r");
-    xml.EnterElement();
-    xml.AddElement("w:pict");
-    xml.EnterElement();
-    xml.AddElement("v:group");
-    xml.SetAttribute("coordsize", coordSize);
-    xml.SetAttribute("coordorigin", coordOrigin);
-    xml.SetAttribute("style", groupStyle);
-    xml.EnterElement();
+    OpenGroupRun(xml, coordSize, coordOrigin, groupStyle);
     xml.AddElement("v:shape");
     xml.SetAttribute("path", pathText);
     xml.SetAttribute("style", shapeStyle);
@@ -185,7 +162,7 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
     } else {
         xml.SetAttribute("filled", "f");
         xml.SetAttribute("stroked", "t");
-        xml.SetAttribute("strokeweight", Fixed(path.lineWidth, 2) + "pt");
+        xml.SetAttribute("strokeweight", FixedNumber(path.lineWidth, 2) + "pt");
         xml.SetAttribute("strokecolor", HexColor(path.strokeRgb));
     }
     xml.EnterElement();
@@ -195,7 +172,7 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
     const bool translucent = path.opacity < 1 && path.opacity >= 0;
     if (path.fill && translucent) {
         xml.AddElement("v:fill");
-        xml.SetAttribute("opacity", Fixed(path.opacity, 2));
+        xml.SetAttribute("opacity", FixedNumber(path.opacity, 2));
     }
     // A fill has no outline to dash.
     const std::string dashStyle = path.fill ? "" : VmlDashStyle(path.dashArray, path.lineWidth);
@@ -204,9 +181,26 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
         if (!dashStyle.empty())
             xml.SetAttribute("dashstyle", dashStyle);
         if (translucent)
-            xml.SetAttribute("opacity", Fixed(path.opacity, 2));
+            xml.SetAttribute("opacity", FixedNumber(path.opacity, 2));
     }
     xml.LeaveElement();
+    CloseGroupRun(xml);
+}
+
+void OpenGroupRun(CMarkup &xml, const std::string &coordSize, const std::string &coordOrigin,
+                  const std::string &style) {
+    xml.AddElement("w:r");
+    xml.EnterElement();
+    xml.AddElement("w:pict");
+    xml.EnterElement();
+    xml.AddElement("v:group");
+    xml.SetAttribute("coordsize", coordSize);
+    xml.SetAttribute("coordorigin", coordOrigin);
+    xml.SetAttribute("style", style);
+    xml.EnterElement();
+}
+
+void CloseGroupRun(CMarkup &xml) {
     xml.AddElement("w10:wrap");
     xml.SetAttribute("type", "none");
     xml.LeaveElement();

@@ -13,6 +13,14 @@ struct PageGraphic;
 // for a path whose segments were all ignored.
 void WriteShapeRun(CMarkup &xml, const PageGraphic &path);
 
+// Opens a floating group run after the builder's current element (w:r, w:pict, v:group with the
+// given coordinate size, origin and style) and leaves the builder inside the group; CloseGroupRun
+// ends the group with its no-wrap element and leaves the builder on the run. Pictures and path
+// shapes share it, so LibreOffice stacks both by their z-index.
+void OpenGroupRun(CMarkup &xml, const std::string &coordSize, const std::string &coordOrigin,
+                  const std::string &style);
+void CloseGroupRun(CMarkup &xml);
+
 // The VML path text of a record's drawn segments, in twentieths of a point ("m0,0l4000,0xe"),
 // or "e" alone when nothing is drawn. No blank precedes a number: LibreOffice misreads numbers
 // that follow a space.

@@ -6,7 +6,6 @@
 #include "writer/WordUnits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,14 +18,8 @@ constexpr int kTextBoxZIndex = 1;
 // A line of the box is this many font sizes high.
 constexpr double kLineHeight = 1.2;
 
-// Two decimals with "." as the point whatever the locale (the desktop program takes the user's).
 std::string points(double value) {
-    if (!std::isfinite(value))
-        value = 0;
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, std::clamp(value, -1e9, 1e9),
-                                      std::chars_format::fixed, 2);
-    return std::string(text, result.ptr) + "pt";
+    return FixedNumber(value, 2) + "pt";
 }
 
 bool near(double angle, double target) {
