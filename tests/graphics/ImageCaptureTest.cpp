@@ -4,13 +4,10 @@
 #include "graphics/ImagePostProcessing.h"
 
 #include "engine/ConverterSession.h"
-#include "engine/PageRenderer.h"
 #include "engine/PopplerRuntime.h"
+#include "support/CaptureGraphics.h"
 #include "support/TestJpeg.h"
 #include "support/TestPdf.h"
-
-#include <PDFDoc.h>
-#include <goo/GooString.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +19,7 @@
 namespace quillmark {
 namespace {
 
-// User space = device space (top-left origin, y down) on US Letter.
-const std::string kDeviceSpace = "1 0 0 -1 0 792 cm\n";
+using test::kDeviceSpace;
 
 std::string ImageXObject(int width, int height, const std::string &entries,
                          const std::string &data) {
@@ -45,11 +41,8 @@ protected:
 
     // Interprets page 1 of `pdf` into a fresh device.
     std::unique_ptr<ImageOutputDev> capture(const std::string &pdf) {
-        const auto path = folder_ / "page.pdf";
-        test::WriteFile(path, pdf);
         auto device = std::make_unique<ImageOutputDev>(folder_ / "images");
-        PDFDoc doc(std::make_unique<GooString>(path.string()));
-        EXPECT_TRUE(RenderPage(doc, 1, *device, [&](Gfx *gfx) { device->setGfx(gfx); }));
+        EXPECT_TRUE(test::CaptureFirstPage(folder_.path(), pdf, *device));
         return device;
     }
 

@@ -1,14 +1,12 @@
 #include "graphics/ImageOutputDev.h"
 #include "graphics/PathClassification.h"
 
-#include "engine/PageRenderer.h"
 #include "engine/PopplerRuntime.h"
+#include "support/CaptureGraphics.h"
 #include "support/TestPdf.h"
 
 #include <Gfx.h>
 #include <GfxState.h>
-#include <PDFDoc.h>
-#include <goo/GooString.h>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +43,7 @@ public:
     }
 };
 
-// Makes user space the device space (top-left origin, y down) on a US Letter page.
-const std::string kDeviceSpace = "1 0 0 -1 0 792 cm\n";
+using test::kDeviceSpace;
 // A one-pixel inline image: the moment an image takes the clip polygons.
 const std::string kImage = "q 10 0 0 10 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q\n";
 
@@ -62,11 +59,8 @@ protected:
 
     // Interprets page 1 of `pdf` into a fresh device.
     std::unique_ptr<ClipWatchingDevice> capture(const std::string &pdf) {
-        const auto path = folder_ / "page.pdf";
-        test::WriteFile(path, pdf);
         auto device = std::make_unique<ClipWatchingDevice>(folder_ / "images");
-        PDFDoc doc(std::make_unique<GooString>(path.string()));
-        EXPECT_TRUE(RenderPage(doc, 1, *device, [&](Gfx *gfx) { device->setGfx(gfx); }));
+        EXPECT_TRUE(test::CaptureFirstPage(folder_.path(), pdf, *device));
         return device;
     }
 
