@@ -5,11 +5,8 @@ cli=${QUILLMARK_CLI:?}
 corpus=${QUILLMARK_CORPUS:?}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, condition...
-    local what=$1; shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=check.sh
+source "$(dirname "$0")/check.sh"
 
 # Every sample converts, in one batch, and each package starts with its content types.
 mapfile -t samples < <(ls "$corpus"/samples/*.pdf)
