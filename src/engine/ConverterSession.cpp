@@ -2,7 +2,7 @@
 
 #include "engine/PackageFinish.h"
 #include "engine/PackageTemplates.h"
-#include "engine/PageRenderer.h"
+#include "engine/PageCaptureDevice.h"
 #include "engine/PopplerRuntime.h"
 #include "graphics/ImageOutputDev.h"
 #include "text/TextOutputDev.h"
@@ -126,10 +126,7 @@ int CConverterSession::ConvertPage(int pageNumber) {
     currentPage_ = pageNumber > pageCount_ ? pageCount_ : pageNumber;
     try {
         TakePopplerDiagnostic();
-        const bool rendered = RenderPage(*document_, currentPage_, *textDevice_,
-                                         [this](Gfx *gfx) { textDevice_->setGfx(gfx); }) &&
-                              RenderPage(*document_, currentPage_, *imageDevice_,
-                                         [this](Gfx *gfx) { imageDevice_->setGfx(gfx); });
+        const bool rendered = CapturePage(*document_, currentPage_, *textDevice_, *imageDevice_);
         if (!rendered) {
             resetDevices();
             lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";

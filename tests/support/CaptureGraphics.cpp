@@ -1,8 +1,9 @@
 #include "support/CaptureGraphics.h"
 
-#include "engine/PageRenderer.h"
+#include "engine/PageCaptureDevice.h"
 #include "graphics/ImageOutputDev.h"
 #include "support/TestPdf.h"
+#include "text/TextOutputDev.h"
 
 #include <PDFDoc.h>
 #include <goo/GooString.h>
@@ -14,7 +15,8 @@ bool CaptureFirstPage(const std::filesystem::path &folder, const std::string &pd
     const auto path = folder / "page.pdf";
     WriteFile(path, pdf);
     PDFDoc doc(std::make_unique<GooString>(path.string()));
-    return RenderPage(doc, 1, device, [&](Gfx *gfx) { device.setGfx(gfx); });
+    TextOutputDev text;
+    return CapturePage(doc, 1, text, device);
 }
 
 } // namespace quillmark::test

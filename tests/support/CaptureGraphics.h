@@ -13,8 +13,9 @@ namespace quillmark::test {
 // US Letter page.
 inline const std::string kDeviceSpace = "1 0 0 -1 0 792 cm\n";
 
-// Writes `pdf` into `folder` and interprets its first page into `device`, with the interpreter
-// handed to the device as a conversion does. False when the page cannot be drawn.
+// Writes `pdf` into `folder` and captures its first page's graphics into `device` the way a
+// conversion does (one interpretation feeding the text and the graphics capture). False when the
+// page cannot be drawn.
 bool CaptureFirstPage(const std::filesystem::path &folder, const std::string &pdf,
                       ImageOutputDev &device);
 

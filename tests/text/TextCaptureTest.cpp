@@ -1,11 +1,11 @@
 #include "text/TextOutputDev.h"
 
-#include "engine/PageRenderer.h"
+#include "engine/PageCaptureDevice.h"
 #include "engine/PopplerRuntime.h"
+#include "graphics/ImageOutputDev.h"
 #include "support/TestPdf.h"
 #include "writer/FontNameMapping.h"
 
-#include <Gfx.h>
 #include <PDFDoc.h>
 #include <goo/GooString.h>
 
@@ -103,7 +103,7 @@ class TextCapture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsurePopplerRuntime(); }
 
-    // The records of each page of `pdf`, captured by one device with the session's driver.
+    // The records of each page of `pdf`, captured as a conversion captures them.
     std::vector<CharacterList> CapturePages(const std::string &pdf, int pages = 1) {
         const auto path = folder_ / "in.pdf";
         test::WriteFile(path, pdf);
@@ -111,8 +111,10 @@ protected:
         EXPECT_TRUE(doc.isOk());
         std::vector<CharacterList> result;
         TextOutputDev device(fonts_);
+        ImageOutputDev graphics(folder_ / "images");
         for (int page = 1; page <= pages; ++page) {
-            EXPECT_TRUE(RenderPage(doc, page, device, [&](Gfx *gfx) { device.setGfx(gfx); }));
+            EXPECT_TRUE(CapturePage(doc, page, device, graphics));
+            graphics.resetPageGraphics();
             result.push_back(std::move(device.records()));
             device.resetPageRecords();
         }
