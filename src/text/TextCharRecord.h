@@ -20,6 +20,49 @@ inline constexpr int kMaxColumns = 16;
 inline constexpr int kMaxColumnSpaces = 32;
 inline constexpr int kMaxTabStops = 64;
 
+// A fixed table that only designated records fill (line, column, region and section heads). Its
+// storage is made on the first write, so the thousands of plain character records of a page stay
+// small; reads of a table never written see zeros. Copies copy the values.
+template <typename T, std::size_t N> class HeadArray {
+public:
+    using Values = std::array<T, N>;
+
+    HeadArray() = default;
+    HeadArray(const HeadArray &other)
+        : values_(other.values_ ? std::make_unique<Values>(*other.values_) : nullptr) {}
+    HeadArray(HeadArray &&) noexcept = default;
+    HeadArray &operator=(const HeadArray &other) {
+        if (this != &other)
+            values_ = other.values_ ? std::make_unique<Values>(*other.values_) : nullptr;
+        return *this;
+    }
+    HeadArray &operator=(HeadArray &&) noexcept = default;
+    HeadArray &operator=(const Values &values) {
+        writable() = values;
+        return *this;
+    }
+
+    static constexpr std::size_t size() { return N; }
+    const T &operator[](std::size_t i) const { return read()[i]; }
+    T &operator[](std::size_t i) { return writable()[i]; }
+    const T *data() const { return read().data(); }
+    const T *begin() const { return read().data(); }
+    const T *end() const { return read().data() + N; }
+
+private:
+    const Values &read() const {
+        static const Values zeros{};
+        return values_ ? *values_ : zeros;
+    }
+    Values &writable() {
+        if (!values_)
+            values_ = std::make_unique<Values>();
+        return *values_;
+    }
+
+    std::unique_ptr<Values> values_;
+};
+
 // One captured character of a page with its font, style, colour and geometry. Points, origin at
 // the top-left of the (rotated) page, y growing downward. Line, column and section values live on
 // designated records: the line head (first record of a line), the column head (head of the first
@@ -51,15 +94,15 @@ struct TextCharRecord {
     int sectFlag = 0;
     // region owner: entries in `regions`; head of a column's first line: columns of its section
     int columnCount = 1;
-    std::array<ColumnRegion, kMaxRegions> regions{};
+    HeadArray<ColumnRegion, kMaxRegions> regions;
     int lineIndex = -1;
     int lineAbove = -1;
     double columnLeft = 0;
     // section head
-    std::array<double, kMaxColumns> columnLefts{};
-    std::array<double, kMaxColumns> columnRights{};
-    std::array<double, kMaxColumns> columnWidths{};
-    std::array<double, kMaxColumnSpaces> columnSpaces{};
+    HeadArray<double, kMaxColumns> columnLefts;
+    HeadArray<double, kMaxColumns> columnRights;
+    HeadArray<double, kMaxColumns> columnWidths;
+    HeadArray<double, kMaxColumnSpaces> columnSpaces;
     bool columnBreakBefore = false; // column head
 
     double top = 0; // em top of the character's word: baseline minus font size
@@ -71,7 +114,7 @@ struct TextCharRecord {
     bool tabBefore = false;
     // line head
     int tabCount = 0;
-    std::array<double, kMaxTabStops> tabStops{};
+    HeadArray<double, kMaxTabStops> tabStops;
 
     double spaceWidth = 0;
     double angle = 0; // baseline direction in degrees, [0, 360); 0 for left-to-right text
