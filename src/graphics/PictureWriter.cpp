@@ -3,6 +3,7 @@
 
 #include "graphics/ShapeWriter.h"
 #include "writer/CMarkup.h"
+#include "writer/MarkupFragment.h"
 #include "writer/WordUnits.h"
 
 #include <Error.h>
@@ -162,40 +163,50 @@ std::string PictureStyle(const PageGraphic &picture) {
     return style;
 }
 
-void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
+void AppendPictureRun(MarkupFragment &out, const PageGraphic &picture) {
     // The picture sits in a group of its own, placed as the path shapes are: LibreOffice stacks
     // bare pictures under every shape whatever their z-index, groups by their z-index.
     const long width = std::max(1L, std::lround(std::clamp(picture.frameWidth * 20, 0.0, 2e9)));
     const long height = std::max(1L, std::lround(std::clamp(picture.frameHeight * 20, 0.0, 2e9)));
     const std::string size = std::to_string(width) + "," + std::to_string(height);
-    OpenGroupRun(xml, size, "0,0", PictureStyle(picture));
-    xml.AddElement("v:shape");
-    xml.SetAttribute("type", "#_x0000_t75");
-    xml.SetAttribute("style", "position:absolute;left:0;top:0;width:" + std::to_string(width) +
-                                  ";height:" + std::to_string(height));
-    // No border and no fill: LibreOffice would otherwise frame the picture and fill what its
-    // transparency should let through.
-    xml.SetAttribute("stroked", "f");
-    xml.SetAttribute("filled", "f");
-    xml.EnterElement();
-    xml.AddElement("v:imagedata");
-    xml.SetAttribute("o:title", picture.fileName);
-    xml.SetAttribute("r:id", picture.relationshipId);
-    xml.LeaveElement();
-    CloseGroupRun(xml);
+    OpenGroupRun(out, size, "0,0", PictureStyle(picture));
+    out.Start("v:shape")
+        .Attribute("type", "#_x0000_t75")
+        .Attribute("style", "position:absolute;left:0;top:0;width:" + std::to_string(width) +
+                                ";height:" + std::to_string(height))
+        // No border and no fill: LibreOffice would otherwise frame the picture and fill what its
+        // transparency should let through.
+        .Attribute("stroked", "f")
+        .Attribute("filled", "f")
+        .Open();
+    out.Start("v:imagedata")
+        .Attribute("o:title", picture.fileName)
+        .Attribute("r:id", picture.relationshipId)
+        .End();
+    out.Close();
+    CloseGroupRun(out);
+}
+
+void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
+    MarkupFragment run;
+    AppendPictureRun(run, picture);
+    xml.AddSubDoc(run.str());
 }
 
 void WriteGraphicsRuns(CMarkup &xml, GraphicsList &graphics) {
     for (std::size_t i = 0; i < graphics.size(); ++i)
         graphics[i]->zIndex += static_cast<int>(i);
+    MarkupFragment runs;
     for (const auto &graphic : graphics) {
         if (graphic->masked)
             continue;
         if (graphic->isPath)
-            WriteShapeRun(xml, *graphic);
+            AppendShapeRun(runs, *graphic);
         else if (IsPicture(*graphic) && !graphic->relationshipId.empty())
-            WritePictureRun(xml, *graphic);
+            AppendPictureRun(runs, *graphic);
     }
+    if (!runs.empty())
+        xml.AddSubDoc(runs.str());
 }
 
 } // namespace quillmark

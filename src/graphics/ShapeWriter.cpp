@@ -3,6 +3,7 @@
 #include "graphics/PageGraphic.h"
 #include "graphics/PathClassification.h"
 #include "writer/CMarkup.h"
+#include "writer/MarkupFragment.h"
 #include "writer/WordUnits.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ std::string VmlDashStyle(const std::vector<double> &dashes, double lineWidth) {
     return best;
 }
 
-void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
+void AppendShapeRun(MarkupFragment &out, const PageGraphic &path) {
     const std::string pathText = VmlPathText(path);
     if (pathText == "e")
         return;
@@ -149,63 +150,65 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
         "pt;width:" + FixedNumber(width * kShapeUnitsPerPoint, 2) +
         "pt;height:" + FixedNumber(height * kShapeUnitsPerPoint, 2) + "pt";
 
-    OpenGroupRun(xml, coordSize, coordOrigin, groupStyle);
-    xml.AddElement("v:shape");
-    xml.SetAttribute("path", pathText);
-    xml.SetAttribute("style", shapeStyle);
-    xml.SetAttribute("coordorigin", coordOrigin);
-    xml.SetAttribute("coordsize", coordSize);
+    OpenGroupRun(out, coordSize, coordOrigin, groupStyle);
+    out.Start("v:shape")
+        .Attribute("path", pathText)
+        .Attribute("style", shapeStyle)
+        .Attribute("coordorigin", coordOrigin)
+        .Attribute("coordsize", coordSize);
     if (path.fill) {
-        xml.SetAttribute("filled", "t");
-        xml.SetAttribute("stroked", "f");
-        xml.SetAttribute("fillcolor", HexColor(path.fillRgb));
+        out.Attribute("filled", "t")
+            .Attribute("stroked", "f")
+            .Attribute("fillcolor", HexColor(path.fillRgb));
     } else {
-        xml.SetAttribute("filled", "f");
-        xml.SetAttribute("stroked", "t");
-        xml.SetAttribute("strokeweight", FixedNumber(path.lineWidth, 2) + "pt");
-        xml.SetAttribute("strokecolor", HexColor(path.strokeRgb));
+        out.Attribute("filled", "f")
+            .Attribute("stroked", "t")
+            .Attribute("strokeweight", FixedNumber(path.lineWidth, 2) + "pt")
+            .Attribute("strokecolor", HexColor(path.strokeRgb));
     }
-    xml.EnterElement();
-    xml.AddElement("v:path");
-    xml.SetAttribute("arrowok", "t");
+    out.Open();
+    out.Start("v:path").Attribute("arrowok", "t").End();
     // See-through paint (a chart's confidence band) stays see-through.
     const bool translucent = path.opacity < 1 && path.opacity >= 0;
-    if (path.fill && translucent) {
-        xml.AddElement("v:fill");
-        xml.SetAttribute("opacity", FixedNumber(path.opacity, 2));
-    }
+    if (path.fill && translucent)
+        out.Start("v:fill").Attribute("opacity", FixedNumber(path.opacity, 2)).End();
     // A fill has no outline to dash.
     const std::string dashStyle = path.fill ? "" : VmlDashStyle(path.dashArray, path.lineWidth);
     if (!dashStyle.empty() || (!path.fill && translucent)) {
-        xml.AddElement("v:stroke");
+        out.Start("v:stroke");
         if (!dashStyle.empty())
-            xml.SetAttribute("dashstyle", dashStyle);
+            out.Attribute("dashstyle", dashStyle);
         if (translucent)
-            xml.SetAttribute("opacity", FixedNumber(path.opacity, 2));
+            out.Attribute("opacity", FixedNumber(path.opacity, 2));
+        out.End();
     }
-    xml.LeaveElement();
-    CloseGroupRun(xml);
+    out.Close();
+    CloseGroupRun(out);
 }
 
-void OpenGroupRun(CMarkup &xml, const std::string &coordSize, const std::string &coordOrigin,
+void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
+    MarkupFragment run;
+    AppendShapeRun(run, path);
+    if (!run.empty())
+        xml.AddSubDoc(run.str());
+}
+
+void OpenGroupRun(MarkupFragment &out, const std::string &coordSize, const std::string &coordOrigin,
                   const std::string &style) {
-    xml.AddElement("w:r");
-    xml.EnterElement();
-    xml.AddElement("w:pict");
-    xml.EnterElement();
-    xml.AddElement("v:group");
-    xml.SetAttribute("coordsize", coordSize);
-    xml.SetAttribute("coordorigin", coordOrigin);
-    xml.SetAttribute("style", style);
-    xml.EnterElement();
+    out.Start("w:r").Open();
+    out.Start("w:pict").Open();
+    out.Start("v:group")
+        .Attribute("coordsize", coordSize)
+        .Attribute("coordorigin", coordOrigin)
+        .Attribute("style", style)
+        .Open();
 }
 
-void CloseGroupRun(CMarkup &xml) {
-    xml.AddElement("w10:wrap");
-    xml.SetAttribute("type", "none");
-    xml.LeaveElement();
-    xml.LeaveElement();
-    xml.LeaveElement();
+void CloseGroupRun(MarkupFragment &out) {
+    out.Start("w10:wrap").Attribute("type", "none").End();
+    out.Close();
+    out.Close();
+    out.Close();
 }
 
 } // namespace quillmark

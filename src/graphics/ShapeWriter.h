@@ -6,20 +6,22 @@
 namespace quillmark {
 
 class CMarkup;
+class MarkupFragment;
 struct PageGraphic;
 
 // Writes a path record as a floating VML group run after the builder's current element, inside
 // the paragraph that holds the page's graphics; leaves the builder on the run. Writes nothing
-// for a path whose segments were all ignored.
+// for a path whose segments were all ignored. AppendShapeRun appends the same run to `out`.
 void WriteShapeRun(CMarkup &xml, const PageGraphic &path);
+void AppendShapeRun(MarkupFragment &out, const PageGraphic &path);
 
-// Opens a floating group run after the builder's current element (w:r, w:pict, v:group with the
-// given coordinate size, origin and style) and leaves the builder inside the group; CloseGroupRun
-// ends the group with its no-wrap element and leaves the builder on the run. Pictures and path
-// shapes share it, so LibreOffice stacks both by their z-index.
-void OpenGroupRun(CMarkup &xml, const std::string &coordSize, const std::string &coordOrigin,
+// Opens a floating group run (w:r, w:pict, v:group with the given coordinate size, origin and
+// style) for the group's content to follow; CloseGroupRun ends the group with its no-wrap element
+// and closes the run. Pictures and path shapes share it, so LibreOffice stacks both by their
+// z-index.
+void OpenGroupRun(MarkupFragment &out, const std::string &coordSize, const std::string &coordOrigin,
                   const std::string &style);
-void CloseGroupRun(CMarkup &xml);
+void CloseGroupRun(MarkupFragment &out);
 
 // The VML path text of a record's drawn segments, in twentieths of a point ("m0,0l4000,0xe"),
 // or "e" alone when nothing is drawn. No blank precedes a number: LibreOffice misreads numbers

@@ -1,6 +1,7 @@
 #include "writer/CMarkup.h"
 
 #include "text/Utf8.h"
+#include "writer/XmlEscape.h"
 
 #include <algorithm>
 #include <charconv>
@@ -48,56 +49,6 @@ std::size_t nameEnd(std::string_view text, std::size_t i, std::size_t limit) {
     return i;
 }
 
-bool isXmlChar(char32_t cp) {
-    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-}
-
-// Escapes by the attribute or content table and drops what XML 1.0 does not allow in a document:
-// C0 controls other than tab, CR and LF, U+FFFE, U+FFFF and bytes that are not well-formed UTF-8.
-std::string escape(std::string_view in, bool attribute) {
-    std::string out;
-    out.reserve(in.size());
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const char c = in[i];
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            ++i;
-            continue;
-        case '<':
-            out += "&lt;";
-            ++i;
-            continue;
-        case '>':
-            out += "&gt;";
-            ++i;
-            continue;
-        case '"':
-            out += attribute ? "&quot;" : "\"";
-            ++i;
-            continue;
-        case '\'':
-            out += attribute ? "&apos;" : "'";
-            ++i;
-            continue;
-        default:
-            break;
-        }
-        char32_t cp = 0;
-        const std::size_t length = DecodeUtf8(in, i, cp);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        if (isXmlChar(cp))
-            out.append(in, i, length);
-        i += length;
-    }
-    return out;
-}
-
 bool decodeReference(std::string_view ref, std::string &out) {
     if (ref == "amp")
         out += '&';
@@ -116,7 +67,7 @@ bool decodeReference(std::string_view ref, std::string &out) {
         const auto [end, ec] =
             std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-            cp > 0x10FFFF || !isXmlChar(static_cast<char32_t>(cp)))
+            cp > 0x10FFFF || !IsXmlChar(static_cast<char32_t>(cp)))
             return false;
         AppendUtf8(out, static_cast<char32_t>(cp));
     } else {
@@ -669,6 +620,67 @@ bool CMarkup::AddElement(std::string_view name) {
     std::string line;
     line.reserve(name.size() + 5);
     line.append("<").append(name).append("/>").append(kLineEnd);
+    return insertElements(line, nullptr);
+}
+
+bool CMarkup::AddSubDoc(std::string_view subDoc) {
+    CMarkup fragment;
+    if (!fragment.SetDocument(subDoc) || fragment.firstTop_ == kNone)
+        return false;
+    // Only whole elements, each ending its line: text around them would become content of the
+    // parent that no edit expects.
+    const Node &first = fragment.nodes_[fragment.firstTop_];
+    const Node &last = fragment.nodes_[fragment.lastTop_];
+    const bool lastClosed = last.endTagLength != 0 || last.length == last.startTagLength;
+    if (first.offset != 0 || !lastClosed ||
+        subDoc.substr(static_cast<std::size_t>(last.offset + last.length)) != kLineEnd)
+        return false;
+    return insertElements(subDoc, &fragment);
+}
+
+int CMarkup::attach(int prev, int absoluteStart, std::string_view markup, const CMarkup *fragment) {
+    if (!fragment)
+        return linkNew(prev, absoluteStart, static_cast<int>(markup.size()));
+    // The fragment's index moves over whole: its top elements become children of the parent
+    // position, after `prev`; inner offsets are relative to their parents and stay as they are.
+    const int base = static_cast<int>(nodes_.size());
+    const int parent = parentPos_;
+    const int shift = absoluteStart - parentContentStart();
+    const auto moved = [base](int index) { return index == kNone ? kNone : index + base; };
+    for (Node nd : fragment->nodes_) {
+        if (nd.parent == kNone) {
+            nd.offset += shift;
+            nd.parent = parent;
+        } else {
+            nd.parent += base;
+        }
+        nd.firstChild = moved(nd.firstChild);
+        nd.lastChild = moved(nd.lastChild);
+        nd.prev = moved(nd.prev);
+        nd.next = moved(nd.next);
+        nodes_.push_back(nd);
+    }
+    const int firstNew = fragment->firstTop_ + base;
+    const int lastNew = fragment->lastTop_ + base;
+    int &first = parent == kNone ? firstTop_ : nodes_[parent].firstChild;
+    int &last = parent == kNone ? lastTop_ : nodes_[parent].lastChild;
+    const int next = prev == kNone ? first : nodes_[prev].next;
+    nodes_[firstNew].prev = prev;
+    nodes_[lastNew].next = next;
+    if (next != kNone)
+        nodes_[next].prev = lastNew;
+    else
+        last = lastNew;
+    if (prev != kNone)
+        nodes_[prev].next = firstNew;
+    else
+        first = firstNew;
+    return lastNew;
+}
+
+bool CMarkup::insertElements(std::string_view markup, const CMarkup *fragment) {
+    // Where the last inserted top element starts, relative to the markup.
+    const int lastOffset = fragment ? fragment->nodes_[fragment->lastTop_].offset : 0;
     const int parent = parentPos_;
     const int after = current_ != kNone ? current_
                       : parent != kNone ? nodes_[parent].lastChild
@@ -687,13 +699,13 @@ bool CMarkup::AddElement(std::string_view name) {
             if (pos < text_.size() && text_[pos] != '<')
                 pos = end;
         }
-        if (!canGrow(line.size()))
+        if (!canGrow(markup.size()))
             return false;
-        text_.insert(pos, line);
-        const int node = linkNew(after, static_cast<int>(pos), static_cast<int>(line.size()));
-        propagate(node, static_cast<int>(line.size()));
+        text_.insert(pos, markup);
+        const int node = attach(after, static_cast<int>(pos), markup, fragment);
+        propagate(node, static_cast<int>(markup.size()));
         current_ = node;
-        currentStart_ = static_cast<int>(pos);
+        currentStart_ = static_cast<int>(pos) + lastOffset;
         return true;
     }
 
@@ -704,8 +716,8 @@ bool CMarkup::AddElement(std::string_view name) {
         // "<p .../>" becomes "<p ...>" CR LF "<name/>" CR LF "</p>".
         const std::string_view parentName = tagName(start);
         std::string insert;
-        insert.reserve(line.size() + parentName.size() + 5);
-        insert.append(">").append(kLineEnd).append(line).append("</").append(parentName);
+        insert.reserve(markup.size() + parentName.size() + 5);
+        insert.append(">").append(kLineEnd).append(markup).append("</").append(parentName);
         if (!canGrow(insert.size()))
             return false;
         const std::size_t slash = start + p.startTagLength - 2;
@@ -715,8 +727,8 @@ bool CMarkup::AddElement(std::string_view name) {
         p.endTagLength = static_cast<int>(parentName.size()) + 3;
         p.length += delta;
         const int childStart = static_cast<int>(slash + 1 + kLineEnd.size());
-        current_ = linkNew(kNone, childStart, static_cast<int>(line.size()));
-        currentStart_ = childStart;
+        current_ = attach(kNone, childStart, markup, fragment);
+        currentStart_ = childStart + lastOffset;
         propagate(parent, delta);
         return true;
     }
@@ -726,15 +738,16 @@ bool CMarkup::AddElement(std::string_view name) {
     const std::size_t contentBegin = start + p.startTagLength;
     const std::size_t contentEnd = start + p.length - p.endTagLength;
     const bool lineEnded = contentEnd > contentBegin && text_[contentEnd - 1] == '\n';
-    const std::string insert = lineEnded ? line : std::string(kLineEnd) + line;
+    const std::string insert =
+        lineEnded ? std::string(markup) : std::string(kLineEnd).append(markup);
     if (!canGrow(insert.size()))
         return false;
     text_.insert(contentEnd, insert);
-    const int childStart = static_cast<int>(contentEnd + insert.size() - line.size());
-    const int node = linkNew(kNone, childStart, static_cast<int>(line.size()));
+    const int childStart = static_cast<int>(contentEnd + insert.size() - markup.size());
+    const int node = attach(kNone, childStart, markup, fragment);
     propagate(node, static_cast<int>(insert.size()));
     current_ = node;
-    currentStart_ = childStart;
+    currentStart_ = childStart + lastOffset;
     return true;
 }
 
@@ -811,7 +824,7 @@ bool CMarkup::setAttributeText(std::string_view name, const std::string &escaped
 }
 
 bool CMarkup::SetAttribute(std::string_view name, std::string_view value) {
-    return setAttributeText(name, escape(value, true));
+    return setAttributeText(name, EscapeXml(value, true));
 }
 
 bool CMarkup::SetAttribute(std::string_view name, int value) {
@@ -834,7 +847,7 @@ bool CMarkup::SetContent(std::string_view text) {
     if (e.firstChild != kNone)
         return false;
     const int start = currentStart_;
-    const std::string escaped = escape(text, false);
+    const std::string escaped = EscapeXml(text, false);
     const bool emptyTag = isEmptyTag(current_, start);
     // An element without an end tag (malformed input) would lose all text up to its parent's end.
     if (!emptyTag && e.endTagLength == 0)

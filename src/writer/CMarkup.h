@@ -48,6 +48,11 @@ public:
     // position) and makes it the current element.
     bool AddElement(std::string_view name);
 
+    // Inserts `subDoc`, whole elements in the fixed layout each ending its line (as MarkupFragment
+    // writes them), where AddElement would insert one, and makes the last of them the current
+    // element. False, and nothing changed, for anything else.
+    bool AddSubDoc(std::string_view subDoc);
+
     // Replaces the value of an attribute of the current element or appends a new one.
     bool SetAttribute(std::string_view name, std::string_view value);
     bool SetAttribute(std::string_view name, int value);
@@ -90,6 +95,10 @@ private:
     bool isEmptyTag(int node, int absoluteStart) const;
     bool canGrow(std::size_t extra) const;
     int linkNew(int prev, int absoluteStart, int length);
+    // Links the inserted markup's elements after `prev` under the parent position: one new element
+    // without `fragment`, else the fragment's elements. Returns the last top one.
+    int attach(int prev, int absoluteStart, std::string_view markup, const CMarkup *fragment);
+    bool insertElements(std::string_view markup, const CMarkup *fragment);
     void propagate(int node, int delta);
     bool setAttributeText(std::string_view name, const std::string &escapedValue);
 

@@ -2,6 +2,7 @@
 
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
+#include "writer/MarkupFragment.h"
 #include "writer/PageWriter.h"
 #include "writer/WordUnits.h"
 
@@ -132,8 +133,7 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
 
     if (head.columnBreakBefore && !state.columnBreakPlaced)
         WriteColumnBreak(xml);
-    for (const TextCharRecord *record : line)
-        WriteRun(xml, *record);
+    WriteRuns(xml, line);
     if (state.graphicsPage != pageNumber) {
         if (graphicsRuns)
             graphicsRuns(xml);
@@ -180,48 +180,57 @@ void WriteColumnBreak(CMarkup &xml) {
     xml.LeaveElement();
 }
 
-void WriteRun(CMarkup &xml, const TextCharRecord &record) {
+void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
     const bool blank = IsBlankText(record.text);
-    xml.AddElement("w:r");
-    xml.EnterElement();
+    out.Start("w:r").Open();
     if (record.tabBefore && !blank)
-        xml.AddElement("w:tab");
+        out.Start("w:tab").End();
 
-    xml.AddElement("w:rPr");
-    xml.EnterElement();
-    writeFonts(xml, record.fontName);
-    writeSize(xml, record.fontSize * kHalfPointsPerPoint);
-    xml.AddElement("w:color");
-    xml.SetAttribute("w:val", hexColor(record.color));
-    if (record.bold) {
-        xml.AddElement("w:b");
-        xml.SetAttribute("w:val", "true");
-    }
-    if (record.italic) {
-        xml.AddElement("w:i");
-        xml.SetAttribute("w:val", "true");
-    }
-    xml.AddElement("w:spacing");
-    xml.SetAttribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor));
-    if (record.horizScale != 1.0) {
-        xml.AddElement("w:w");
-        xml.SetAttribute("w:val", record.horizScale * kPercent);
-    }
-    xml.AddElement("w:noProof");
-    xml.SetAttribute("w:val", "true");
-    if (record.hasVerticalOffset) {
-        xml.AddElement("w:position");
-        xml.SetAttribute("w:val", record.verticalOffset * kHalfPointsPerPoint);
-    }
-    xml.AddElement("w:kern");
-    xml.SetAttribute("w:val", "0");
-    xml.LeaveElement();
+    out.Start("w:rPr").Open();
+    out.Start("w:rFonts");
+    for (const char *attribute : {"w:cs", "w:hAnsi", "w:eastAsia", "w:ascii"})
+        out.Attribute(attribute, record.fontName);
+    out.End();
+    const double halfPoints = record.fontSize * kHalfPointsPerPoint;
+    out.Start("w:sz").Attribute("w:val", halfPoints).End();
+    out.Start("w:szCs").Attribute("w:val", halfPoints).End();
+    out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
+    if (record.bold)
+        out.Start("w:b").Attribute("w:val", "true").End();
+    if (record.italic)
+        out.Start("w:i").Attribute("w:val", "true").End();
+    out.Start("w:spacing")
+        .Attribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor))
+        .End();
+    if (record.horizScale != 1.0)
+        out.Start("w:w").Attribute("w:val", record.horizScale * kPercent).End();
+    out.Start("w:noProof").Attribute("w:val", "true").End();
+    if (record.hasVerticalOffset)
+        out.Start("w:position")
+            .Attribute("w:val", record.verticalOffset * kHalfPointsPerPoint)
+            .End();
+    out.Start("w:kern").Attribute("w:val", "0").End();
+    out.Close();
 
-    xml.AddElement("w:t");
+    out.Start("w:t");
     if (blank)
-        xml.SetAttribute("xml:space", "preserve");
-    xml.SetContent(record.text);
-    xml.LeaveElement();
+        out.Attribute("xml:space", "preserve");
+    out.Text(record.text);
+    out.Close();
+}
+
+void WriteRun(CMarkup &xml, const TextCharRecord &record) {
+    MarkupFragment run;
+    AppendRun(run, record);
+    xml.AddSubDoc(run.str());
+}
+
+void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records) {
+    MarkupFragment runs;
+    for (const TextCharRecord *record : records)
+        AppendRun(runs, *record);
+    if (!runs.empty())
+        xml.AddSubDoc(runs.str());
 }
 
 } // namespace quillmark

@@ -7,6 +7,7 @@
 namespace quillmark {
 
 class CMarkup;
+class MarkupFragment;
 struct PageWriterState;
 
 // Each writer appends at the builder's cursor and leaves the cursor on the element it added.
@@ -32,5 +33,11 @@ void WriteColumnBreak(CMarkup &xml);
 
 // One record as a run with its own font, size, colour, style, spacing, scale and baseline shift.
 void WriteRun(CMarkup &xml, const TextCharRecord &record);
+
+// The records as runs, one after another, inserted at once.
+void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records);
+
+// One record's run appended to `out`, as WriteRun writes it.
+void AppendRun(MarkupFragment &out, const TextCharRecord &record);
 
 } // namespace quillmark

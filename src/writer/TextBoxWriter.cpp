@@ -106,8 +106,7 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
     xml.AddElement("w:jc");
     xml.SetAttribute("w:val", "left");
     xml.LeaveElement();
-    for (const TextCharRecord *r : line.records)
-        WriteRun(xml, *r);
+    WriteRuns(xml, line.records);
     xml.LeaveElement(); // w:p
     xml.LeaveElement(); // w:txbxContent
     xml.LeaveElement(); // v:textbox

@@ -216,7 +216,7 @@ TEST(CMarkupLayout, IndexFollowsRandomEdits) {
     const char *names[] = {"p", "q", "s", "w:t"};
     for (int step = 0; step < 600; ++step) {
         const char *name = names[random() % 4];
-        switch (random() % 8) {
+        switch (random() % 9) {
         case 0:
             m.FindElement(random() % 2 != 0 ? name : "");
             break;
@@ -236,6 +236,10 @@ TEST(CMarkupLayout, IndexFollowsRandomEdits) {
         case 6:
             m.SetContent(std::string(random() % 5, 'c'));
             break;
+        case 7:
+            m.AddSubDoc(std::string("<") + name + " k=\"v\">\r\n<q/>\r\n<p>t</p>\r\n</" + name +
+                        ">\r\n<s/>\r\n");
+            break;
         default:
             m.ResetPosition();
             break;
@@ -246,6 +250,72 @@ TEST(CMarkupLayout, IndexFollowsRandomEdits) {
     const std::string text = m.GetDoc();
     m.SetDocument(m.GetDoc());
     EXPECT_EQ(m.GetDoc(), text);
+}
+
+// A sub-document lands where the same elements added one by one would, with the same bytes, and
+// the cursor ends on its last top element, whatever the parent looked like.
+TEST(CMarkupSubDoc, SameBytesAndIndexAsElementByElement) {
+    struct Case {
+        const char *what;
+        std::string doc;
+        std::function<void(CMarkup &)> place;
+    };
+    const std::vector<Case> cases = {
+        {"after the last child", "<a>\r\n<b/>\r\n</a>\r\n",
+         [](CMarkup &m) { enterPath(m, {"a"}); }},
+        {"between two siblings", "<a>\r\n<b/>\r\n<d/>\r\n</a>\r\n",
+         [](CMarkup &m) {
+             enterPath(m, {"a"});
+             m.FindElement("b");
+         }},
+        {"into an empty-tag parent", "<a>\r\n<b k=\"1\"/>\r\n</a>\r\n",
+         [](CMarkup &m) {
+             enterPath(m, {"a", "b"});
+         }},
+        {"into a parent with no children", "<a>\r\n<b></b>\r\n</a>\r\n",
+         [](CMarkup &m) {
+             enterPath(m, {"a", "b"});
+         }},
+        {"into a parent whose content ends a line", "<a>\r\n<b>\r\n</b>\r\n</a>\r\n",
+         [](CMarkup &m) {
+             enterPath(m, {"a", "b"});
+         }},
+        {"at the top", kDecl + "\r\n", [](CMarkup &) {}},
+    };
+    const auto oneByOne = [](CMarkup &m) {
+        m.AddElement("w:r");
+        m.EnterElement();
+        m.AddElement("w:rPr");
+        m.EnterElement();
+        m.AddElement("w:sz");
+        m.SetAttribute("w:val", "a<b");
+        m.LeaveElement();
+        m.AddElement("w:t");
+        m.SetContent("x & y");
+        m.LeaveElement();
+        m.AddElement("w:r");
+    };
+    const std::string subDoc = "<w:r>\r\n<w:rPr>\r\n<w:sz w:val=\"a&lt;b\"/>\r\n</w:rPr>\r\n"
+                               "<w:t>x &amp; y</w:t>\r\n</w:r>\r\n<w:r/>\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CMarkup expected, actual;
+        expected.SetDocument(c.doc);
+        actual.SetDocument(c.doc);
+        c.place(expected);
+        c.place(actual);
+        oneByOne(expected);
+        ASSERT_TRUE(actual.AddSubDoc(subDoc));
+        EXPECT_EQ(actual.GetDoc(), expected.GetDoc());
+        expectIndexMatchesText(actual);
+        // The cursor is on the last inserted element in both, and edits go on from there.
+        for (CMarkup *m : {&expected, &actual}) {
+            m->SetAttribute("last", "1");
+            m->AddElement("after");
+        }
+        EXPECT_EQ(actual.GetDoc(), expected.GetDoc());
+        expectIndexMatchesText(actual);
+    }
 }
 
 TEST(CMarkupNavigation, FindEnterLeave) {
@@ -291,6 +361,13 @@ TEST(CMarkupEditing, RefusedOperationsChangeNothing) {
         {"empty element name", [](CMarkup &m) { return m.AddElement(""); }},
         {"attribute name with a quote",
          [](CMarkup &m) { return m.FindElement("a") && m.SetAttribute("k\"", "v"); }},
+        {"sub-document of text only", [](CMarkup &m) { return m.AddSubDoc("text\r\n"); }},
+        {"sub-document with text before its element",
+         [](CMarkup &m) { return m.AddSubDoc("x<c/>\r\n"); }},
+        {"sub-document with an unclosed element",
+         [](CMarkup &m) { return m.AddSubDoc("<c>\r\n<d/>\r\n"); }},
+        {"sub-document not ending its line", [](CMarkup &m) { return m.AddSubDoc("<c/>"); }},
+        {"empty sub-document", [](CMarkup &m) { return m.AddSubDoc(""); }},
     };
     for (const auto &[what, op] : cases) {
         SCOPED_TRACE(what);

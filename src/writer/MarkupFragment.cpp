@@ -1,0 +1,72 @@
+#include "writer/MarkupFragment.h"
+
+#include "writer/XmlEscape.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace quillmark {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+} // namespace
+
+MarkupFragment &MarkupFragment::Start(std::string_view name) {
+    text_.append("<").append(name);
+    started_ = name;
+    return *this;
+}
+
+MarkupFragment &MarkupFragment::Attribute(std::string_view name, std::string_view value) {
+    text_.append(" ").append(name).append("=\"");
+    AppendEscapedXml(text_, value, true);
+    text_.append("\"");
+    return *this;
+}
+
+MarkupFragment &MarkupFragment::Attribute(std::string_view name, int value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(" ").append(name).append("=\"").append(buffer, result.ptr).append("\"");
+    return *this;
+}
+
+MarkupFragment &MarkupFragment::Attribute(std::string_view name, double value) {
+    char buffer[400]; // DBL_MAX in fixed notation with six decimals needs 316
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (result.ec == std::errc())
+        text_.append(" ").append(name).append("=\"").append(buffer, result.ptr).append("\"");
+    return *this;
+}
+
+void MarkupFragment::End() {
+    text_.append("/>").append(kLineEnd);
+}
+
+void MarkupFragment::Open() {
+    text_.append(">").append(kLineEnd);
+    open_.emplace_back(started_);
+}
+
+void MarkupFragment::Close() {
+    if (open_.empty())
+        return;
+    text_.append("</").append(open_.back()).append(">").append(kLineEnd);
+    open_.pop_back();
+}
+
+void MarkupFragment::Text(std::string_view text) {
+    const std::size_t mark = text_.size();
+    text_.append(">");
+    AppendEscapedXml(text_, text, false);
+    if (text_.size() == mark + 1) {
+        text_.resize(mark);
+        End();
+        return;
+    }
+    text_.append("</").append(started_).append(">").append(kLineEnd);
+}
+
+} // namespace quillmark
