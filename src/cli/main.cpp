@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/JsonResult.h"
 #include "cli/OrderedOutput.h"
+#include "engine/HeapTuning.h"
 #include "engine/PackageFolders.h"
 #include "engine/PopplerRuntime.h"
 #include "jobs/ConversionWorker.h"
@@ -125,6 +126,7 @@ std::string workFolderKey(const std::string &file, const std::string &outputFold
 } // namespace
 
 int main(int argc, char **argv) {
+    quillmark::KeepHeapSlackBetweenPages();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cmd = ParseCommandLine(args);
     switch (cmd.action) {

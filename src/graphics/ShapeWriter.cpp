@@ -24,9 +24,9 @@ std::string Units(double points) {
 
 void AppendPoint(std::string &text, char command, PointF p) {
     text += command;
-    text += Units(p.x);
+    AppendFixedNumber(text, p.x * kShapeUnitsPerPoint, 0);
     text += ',';
-    text += Units(p.y);
+    AppendFixedNumber(text, p.y * kShapeUnitsPerPoint, 0);
 }
 
 std::string HexColor(const std::array<unsigned char, 3> &rgb) {
