@@ -70,6 +70,37 @@ void SkipImageData(Stream *str, int width, int height, int components, int bits)
     str->close();
 }
 
+namespace {
+
+// Samples that end in DeviceCMYK, directly or through a palette.
+bool endsInDeviceCmyk(GfxImageColorMap *colorMap) {
+    GfxColorSpace *space = colorMap->getColorSpace();
+    if (space->getMode() == csIndexed)
+        space = static_cast<GfxIndexedColorSpace *>(space)->getBase();
+    return space && space->getMode() == csDeviceCMYK && colorMap->useCMYKLine();
+}
+
+// One row to RGB bytes. DeviceCMYK takes the conversion the PDF format defines,
+// R = 1 - min(1, C + K), as MuPDF renders it; Poppler's table imitates a press instead and
+// turns bright cyan into a dull blue.
+void rowToRgb(GfxImageColorMap *colorMap, bool cmyk, unsigned char *line, unsigned char *rgb,
+              int width, std::vector<unsigned char> &scratch) {
+    if (!cmyk) {
+        colorMap->getRGBLine(line, rgb, width);
+        return;
+    }
+    scratch.resize(static_cast<std::size_t>(width) * 4);
+    colorMap->getCMYKLine(line, scratch.data(), width);
+    for (int x = 0; x < width; ++x) {
+        const unsigned char *c = scratch.data() + static_cast<std::ptrdiff_t>(x) * 4;
+        unsigned char *out = rgb + static_cast<std::ptrdiff_t>(x) * 3;
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<unsigned char>(255 - std::min(255, c[i] + c[3]));
+    }
+}
+
+} // namespace
+
 QImage DecodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMap,
                    const int *maskColors) {
     const int comps = colorMap->getNumPixelComps();
@@ -84,6 +115,8 @@ QImage DecodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMa
     image.fill(Qt::black);
     ImageStream stream(str, width, comps, bits);
     stream.reset();
+    const bool cmyk = endsInDeviceCmyk(colorMap);
+    std::vector<unsigned char> scratch;
     std::vector<unsigned char> keyed;
     std::vector<unsigned char> rgb;
     if (maskColors) {
@@ -95,7 +128,7 @@ QImage DecodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMa
         if (!line)
             break;
         if (!maskColors) {
-            colorMap->getRGBLine(line, image.scanLine(y), width);
+            rowToRgb(colorMap, cmyk, line, image.scanLine(y), width, scratch);
             continue;
         }
         // The colour key compares raw samples, before the colour map rewrites the line.
@@ -106,7 +139,7 @@ QImage DecodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMa
                 match = sample[c] >= maskColors[2 * c] && sample[c] <= maskColors[2 * c + 1];
             keyed[static_cast<std::size_t>(x)] = match;
         }
-        colorMap->getRGBLine(line, rgb.data(), width);
+        rowToRgb(colorMap, cmyk, line, rgb.data(), width, scratch);
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const unsigned char *p = rgb.data() + static_cast<std::ptrdiff_t>(x) * 3;

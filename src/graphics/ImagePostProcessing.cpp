@@ -60,6 +60,37 @@ QSize canvasSize(const QRectF &box, double density, bool truncate) {
     return QSize(side(box.width() * density), side(box.height() * density));
 }
 
+// An image placed without rotation or shear whose pixels are at most a point on the page: its
+// pixels line up with the page's axes and a box widened to them overhangs the clip very little.
+bool isFineAndAxisAligned(const QTransform &placement) {
+    const auto fine = [](double pointsPerPixel) {
+        return std::fabs(pointsPerPixel) > 1e-9 && std::fabs(pointsPerPixel) <= 1.0;
+    };
+    return std::fabs(placement.m12()) < 1e-9 && std::fabs(placement.m21()) < 1e-9 &&
+           fine(placement.m11()) && fine(placement.m22());
+}
+
+// The source pixels that the covered box touches, so the crop copies pixels instead of
+// resampling them: a box a fraction of a pixel off the image's grid would blur every pixel.
+// Empty when the box is not snapped (a turned or coarse image, a box past the canvas limit).
+QRect pixelsTouched(const QRectF &covered, const QTransform &placement, const QSize &pixels) {
+    if (!isFineAndAxisAligned(placement))
+        return {};
+    bool invertible = false;
+    const QRectF inPixels = placement.inverted(&invertible).mapRect(covered);
+    if (!invertible)
+        return {};
+    constexpr double kSlack = 1e-3; // of a pixel: rounding noise does not add a pixel
+    const double left = std::max(0.0, std::floor(inPixels.left() + kSlack));
+    const double top = std::max(0.0, std::floor(inPixels.top() + kSlack));
+    const double right = std::min<double>(pixels.width(), std::ceil(inPixels.right() - kSlack));
+    const double bottom = std::min<double>(pixels.height(), std::ceil(inPixels.bottom() - kSlack));
+    if (right <= left || bottom <= top || (right - left) * (bottom - top) > kMaxCanvasPixels)
+        return {};
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top));
+}
+
 QPolygonF toPolygon(const ClipPolygon &points) {
     QPolygonF polygon;
     polygon.reserve(static_cast<int>(points.size()));
@@ -189,7 +220,14 @@ void CropToClipPolygons(PageGraphic &graphic) {
         graphic.jpegData.clear();
         return;
     }
-    const QSize size = canvasSize(covered, pixelDensity(source, placement), false);
+    QSize size;
+    if (const QRect touched = pixelsTouched(covered, placement, source.size());
+        !touched.isEmpty()) {
+        covered = placement.mapRect(QRectF(touched));
+        size = touched.size();
+    } else {
+        size = canvasSize(covered, pixelDensity(source, placement), false);
+    }
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return;

@@ -84,12 +84,25 @@ TEST_F(ImageCaptureTest, EachKindOfImageGivesOneRecordWithTheRightPixels) {
                        rgbJpeg)},
          true,
          qRgb(254, 0, 0)},
+        // CMYK takes the PDF's own conversion, R = 1 - min(1, C + K), as other readers show it.
         {"CMYK JPEG goes through the colour map",
          place,
          {ImageXObject(8, 8, " /ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode",
                        test::MakeJpeg(8, 8, 4, cyan))},
          false,
-         qRgb(0, 172, 239)}, // Poppler's own CMYK to RGB conversion
+         qRgb(0, 255, 255)},
+        {"CMYK samples with black",
+         place,
+         {ImageXObject(1, 1, " /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+                       std::string("\x33\x80\x00\x4D", 4))},
+         false,
+         qRgb(127, 50, 178)},
+        {"palette of CMYK colours",
+         place,
+         {ImageXObject(1, 1, " /ColorSpace [/Indexed /DeviceCMYK 0 <3380004D>] /BitsPerComponent 8",
+                       std::string(1, '\0'))},
+         false,
+         qRgb(127, 50, 178)},
         {"inline JPEG is read and decoded",
          "q 100 0 0 100 10 10 cm BI /W 8 /H 8 /CS /RGB /BPC 8 /F /DCT ID\n" + rgbJpeg + "\nEI Q",
          {},
@@ -247,6 +260,54 @@ TEST_F(ImageCaptureTest, ARotatedImageIsCroppedToItsClip) {
     EXPECT_NEAR(cropped.frameHeight, 100, 1);
     EXPECT_DOUBLE_EQ(cropped.rotation, 0); // the pixels are drawn upright once cropped
     EXPECT_EQ(qGreen(RecordPixels(cropped).pixel(0, 0)), 200);
+}
+
+TEST_F(ImageCaptureTest, AnUprightImageIsCroppedOnItsOwnPixelGrid) {
+    // Pixel (x, y) is (10x, 10y, 0). Clips that do not fall on pixel edges: a fine image keeps
+    // every pixel it touches unresampled, a coarse one (pixels above a point) is cut at the clip.
+    std::string samples;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            samples += {static_cast<char>(10 * x), static_cast<char>(10 * y), '\0'};
+    const std::string image =
+        ImageXObject(20, 20, " /ColorSpace /DeviceRGB /BitsPerComponent 8", samples);
+    struct CropCase {
+        const char *name;
+        std::string content; // page space, y up: the image's top-left corner at device (100, 100)
+        QRectF frame;
+        QPoint firstPixel; // source pixel shown at the crop's top-left, when copied unresampled
+    };
+    const CropCase cases[] = {
+        // Half a point per pixel; the clip covers device x 100.3..106.3, y 103.8..108.8.
+        {"fine", "q 100.3 683.2 6 5 re W n 10 0 0 10 100 682 cm /Im0 Do Q",
+         QRectF(100, 103.5, 6.5, 5.5), QPoint(0, 7)},
+        {"coarse", "q 100.3 592 50 100 re W n 200 0 0 200 100 492 cm /Im0 Do Q",
+         QRectF(100.3, 100, 50, 100), QPoint(-1, -1)},
+    };
+    for (const CropCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device =
+            capture(test::MakeResourcePdf({c.content}, "/XObject << /Im0 5 0 R >>", {image}));
+        ASSERT_EQ(device->graphics().size(), 1u);
+        const PageGraphic &cropped = *device->graphics().front();
+        EXPECT_NEAR(cropped.frameX, c.frame.x(), 1e-3);
+        EXPECT_NEAR(cropped.frameY, c.frame.y(), 1e-3);
+        EXPECT_NEAR(cropped.frameWidth, c.frame.width(), 1e-3);
+        EXPECT_NEAR(cropped.frameHeight, c.frame.height(), 1e-3);
+        if (c.firstPixel.x() < 0)
+            continue;
+        const QImage pixels = RecordPixels(cropped);
+        ASSERT_EQ(pixels.size(), QSize(13, 11));
+        // Pixels inside the clip are the source's own; the edge ones are partly covered.
+        for (int y = 1; y < pixels.height() - 1; ++y) {
+            for (int x = 1; x < pixels.width() - 1; ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                ASSERT_EQ(qAlpha(p), 255) << x << "," << y;
+                ASSERT_EQ(qRed(p), 10 * (c.firstPixel.x() + x)) << x << "," << y;
+                ASSERT_EQ(qGreen(p), 10 * (c.firstPixel.y() + y)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(ImageCaptureTest, ATriangleMeshBecomesOnePictureBlendingItsCorners) {
