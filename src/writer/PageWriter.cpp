@@ -6,6 +6,7 @@
 #include "graphics/PictureWriter.h"
 #include "text/DuplicateText.h"
 #include "text/LineAssembly.h"
+#include "text/OverlappingLines.h"
 #include "text/Sections.h"
 #include "text/TextOutputDev.h"
 #include "writer/CMarkup.h"
@@ -53,7 +54,7 @@ PageLayout AnalysePage(CharacterList &records) {
     PageLayout layout;
     RemoveDuplicateCharacters(records);
     layout.lines = buildPageLines(records);
-    layout.rotated = CollectRotatedLines(records, layout.lines);
+    layout.boxed = CollectRotatedLines(records, layout.lines);
     if (!records.empty()) {
         layout.pageWidth = records.front()->pageWidth;
         layout.pageHeight = records.front()->pageHeight;
@@ -63,6 +64,9 @@ PageLayout AnalysePage(CharacterList &records) {
     detectColumnRegions(layout.lines);
     AnalyseGaps(layout.lines, records);
     layout.sections = buildSections(layout.lines);
+    std::vector<RotatedLine> setApart = TakeOverlappingLines(layout.sections);
+    layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(setApart.begin()),
+                        std::make_move_iterator(setApart.end()));
     LinkLinesAbove(layout.sections);
     return layout;
 }
@@ -172,7 +176,7 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
     const auto floatingRuns = [&](CMarkup &paragraph) {
         if (graphicsRuns)
             graphicsRuns(paragraph);
-        for (const RotatedLine &line : layout.rotated)
+        for (const RotatedLine &line : layout.boxed)
             WriteTextBoxRun(paragraph, line);
     };
     const int count = static_cast<int>(layout.sections.size());
@@ -190,7 +194,7 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
     }
-    if (count > 0 || (!graphicsRuns && layout.rotated.empty()))
+    if (count > 0 || (!graphicsRuns && layout.boxed.empty()))
         return;
     // A page without lines: one paragraph holds what floats on it.
     xml.AddElement("w:p");
@@ -214,7 +218,7 @@ int WritePage(CConverterSession &session) {
     GraphicsList *graphics = session.ImageDevice() ? &session.ImageDevice()->graphics() : nullptr;
     const bool hasGraphics = graphics && !graphics->empty();
     // A page with neither text nor graphics adds nothing: the document part stays as it is.
-    if (layout.sections.empty() && layout.rotated.empty() && !hasGraphics)
+    if (layout.sections.empty() && layout.boxed.empty() && !hasGraphics)
         return 0;
     std::function<void(CMarkup &)> graphicsRuns;
     if (hasGraphics) {
@@ -222,7 +226,7 @@ int WritePage(CConverterSession &session) {
         TilePatternImages(*graphics);
         if (!WriteRelationshipsAndMedia(*graphics, session.CurrentPage(), session.PackageFolder()))
             return -1;
-        if (layout.sections.empty() && layout.rotated.empty()) {
+        if (layout.sections.empty() && layout.boxed.empty()) {
             layout.pageWidth = graphics->front()->pageWidth;
             layout.pageHeight = graphics->front()->pageHeight;
         }

@@ -48,8 +48,10 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
 struct PageLayout {
     LineList lines;
     std::vector<TextSection> sections;
-    std::vector<RotatedLine> rotated; // turned and vertical text, written as text boxes
-    double pageWidth = 0;             // from the page's characters, for a page without lines
+    // Text written as text boxes: turned and vertical lines, and lines set apart because they
+    // overlap the line above them.
+    std::vector<RotatedLine> boxed;
+    double pageWidth = 0; // from the page's characters, for a page without lines
     double pageHeight = 0;
 };
 

@@ -17,6 +17,8 @@ namespace {
 constexpr int kTextBoxZIndex = 1;
 // A line of the box is this many font sizes high.
 constexpr double kLineHeight = 1.2;
+// A horizontal box is this much wider than its line, plus a font size.
+constexpr double kWidthSlack = 1.15;
 
 std::string points(double value) {
     return FixedNumber(value, 2) + "pt";
@@ -40,6 +42,13 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
     std::string rotation;
     if (line.verticalWriting) {
         flow = "layout-flow:vertical-ideographic";
+    } else if (near(line.angle, 0)) {
+        // A line set apart from the flow: a box of one line about the glyphs' middle, with room
+        // for a substitute font a little wider than the PDF's, so that it does not wrap.
+        const double cy = y + height / 2;
+        height = size * kLineHeight;
+        y = cy - height / 2;
+        width = width * kWidthSlack + size;
     } else if (near(line.angle, 90)) {
         flow = "layout-flow:vertical";
     } else if (near(line.angle, 270)) {

@@ -108,6 +108,24 @@ TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
     EXPECT_FALSE(contains(right, "w:right=")) << right;
 }
 
+TEST(PageCompositionTest, TextOverALineFloatsAndLeavesTheFlowInPlace) {
+    // A line, then "Z" drawn over its start (a line of its own: it does not follow on), then "B"
+    // 20 pt lower.
+    const std::string xml =
+        convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (A line of words) Tj ET\n"
+                               "BT /F1 12 Tf 72 700 Td (Z) Tj ET\n"
+                               "BT /F1 12 Tf 72 680 Td (B) Tj ET"}));
+    // "Z" sits in a text box placed at its glyphs, not in a paragraph of the flow...
+    const std::size_t box = xml.find("<w:txbxContent>");
+    ASSERT_NE(box, std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:t>Z</w:t>", box), std::string::npos);
+    EXPECT_TRUE(contains(xml, "margin-left:72.00pt")) << xml;
+    // ...so "B" keeps its 20 pt below the line: 20 pt less its own 12 pt em.
+    const std::string b = paragraphOf(xml, "B");
+    ASSERT_FALSE(b.empty()) << xml;
+    EXPECT_TRUE(contains(b, "w:before=\"160.000000\"")) << b;
+}
+
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
     const std::string xml =
         convert(test::MakePdf({"BT /F1 12 Tf 0 1 -1 0 300 72 Tm (Up) Tj ET"}, 612, 792, 90));
