@@ -146,6 +146,7 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
         reference = lines[static_cast<std::size_t>(r.lineAbove)].front();
         gap = r.lineTop2 - reference->base;
     }
+    state.overlapAbove = gap < 0 ? -gap : 0;
     if (gap < 0)
         gap = 0;
     // Blank paragraphs of exactly 10 pt take the bulk of the gap.

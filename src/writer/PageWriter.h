@@ -24,6 +24,9 @@ struct PageWriterState {
     // Points from the current column's right edge to the page's: a line may run on into them
     // rather than wrap.
     double roomRight = 0;
+    // Points by which the next line reaches up over the line above it: its paragraph is that much
+    // less high, so that its baseline and those below stay in place.
+    double overlapAbove = 0;
 };
 
 // The namespaces declared on w:document, in the order they are written.

@@ -19,6 +19,8 @@ namespace {
 // Run character spacing is written as charSpacing times this.
 constexpr double kRunSpacingFactor = 200.0;
 constexpr double kPercent = 100.0;
+// A line overlapping the one above gives up at most this share of its height.
+constexpr double kMaxHeightCut = 0.5;
 // A blank paragraph is 10 pt high in a 10 pt font.
 constexpr int kBlankLineTwips = 200;
 constexpr double kBlankFontHalfPoints = 20.0;
@@ -124,8 +126,11 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
 
     xml.AddElement("w:pPr");
     xml.EnterElement();
+    const double height = head.base - head.lineTop2;
+    const double overlap = std::clamp(state.overlapAbove, 0.0, kMaxHeightCut * height);
+    state.overlapAbove = 0;
     writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
-                     PointsToTwips(head.base - head.lineTop2));
+                     PointsToTwips(height - overlap));
     writeIndentAndAlignment(xml, head, state.roomRight);
     writeMarkProperties(xml, head.fontName, head.fontSize * kHalfPointsPerPoint);
     writeTabStops(xml, head);

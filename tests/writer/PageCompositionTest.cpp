@@ -126,6 +126,21 @@ TEST(PageCompositionTest, TextOverALineFloatsAndLeavesTheFlowInPlace) {
     EXPECT_TRUE(contains(b, "w:before=\"160.000000\"")) << b;
 }
 
+TEST(PageCompositionTest, TightlySetLinesKeepTheirBaselines) {
+    // 12 pt text on 9 pt leading: each line's em box reaches 3 pt over the baseline above. The
+    // paragraph gives up those 3 pt of height instead of pushing its baseline down by them.
+    const std::string xml = convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (First) Tj ET\n"
+                                                   "BT /F1 12 Tf 72 691 Td (Second) Tj ET\n"
+                                                   "BT /F1 12 Tf 72 682 Td (Third) Tj ET"}));
+    for (const char *text : {"S", "T"}) {
+        const std::string p = paragraphOf(xml, text);
+        ASSERT_FALSE(p.empty()) << xml;
+        EXPECT_TRUE(contains(p, "w:before=\"0.000000\"")) << p;
+        EXPECT_TRUE(contains(p, "w:line=\"180.000000\"")) << p;
+    }
+    EXPECT_TRUE(contains(paragraphOf(xml, "F"), "w:line=\"240.000000\""));
+}
+
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
     const std::string xml =
         convert(test::MakePdf({"BT /F1 12 Tf 0 1 -1 0 300 72 Tm (Up) Tj ET"}, 612, 792, 90));
