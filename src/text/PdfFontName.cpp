@@ -53,6 +53,31 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
+// Style words short of "bold" and "italic" that two font families common in PDFs use: URW's
+// clones of the standard fonts ("NimbusRomNo9L-Medi", "-MediItal", "-ReguItal") and TeX's Computer
+// Modern ("CMBX10" bold extended, "CMTI10" text italic, "CMSL10" slanted, "CMBXTI10").
+void readFamilyStyleWords(std::string_view lower, FontNameStyle &style) {
+    const std::size_t dash = lower.rfind('-');
+    if (dash != std::string_view::npos) {
+        const std::string_view suffix = lower.substr(dash + 1);
+        if (suffix == "medi" || suffix == "mediital")
+            style.bold = true;
+        if (suffix == "reguital" || suffix == "mediital")
+            style.italic = true;
+    }
+    const auto cmFace = [&](std::string_view prefix) {
+        if (lower.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        const std::string_view rest = lower.substr(prefix.size());
+        return !rest.empty() &&
+               std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (cmFace("cmbx") || cmFace("cmbxti") || cmFace("cmbxsl") || cmFace("cmb"))
+        style.bold = true;
+    if (cmFace("cmti") || cmFace("cmsl") || cmFace("cmbxti") || cmFace("cmbxsl") || cmFace("cmssi"))
+        style.italic = true;
+}
+
 } // namespace
 
 std::string DecodeFontNameBytes(std::string_view bytes) {
@@ -72,6 +97,7 @@ FontNameStyle DescribeFontName(const InstalledFontList &fonts, std::string_view 
     style.bold = lower.find("bold") != std::string::npos;
     style.italic =
         lower.find("italic") != std::string::npos || lower.find("oblique") != std::string::npos;
+    readFamilyStyleWords(lower, style);
     style.wordFontName = MapFontName(fonts, name);
     return style;
 }
