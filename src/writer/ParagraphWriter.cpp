@@ -23,7 +23,11 @@ constexpr double kPercent = 100.0;
 constexpr double kMaxHeightCut = 0.5;
 // A blank paragraph is 10 pt high in a 10 pt font.
 constexpr int kBlankLineTwips = 200;
-constexpr double kBlankFontHalfPoints = 20.0;
+constexpr int kBlankFontHalfPoints = 20;
+// Font sizes below one half-point do not exist in Word.
+constexpr double kLeastFontHalfPoints = 1;
+// Word scales characters from 1 % to 600 %.
+constexpr double kLeastPercent = 1, kMostPercent = 600;
 // The font of blank paragraphs, SimSun by its Chinese name.
 constexpr const char *kBlankFontName = "\xE5\xAE\x8B\xE4\xBD\x93";
 
@@ -33,6 +37,14 @@ std::string threeDecimals(double value) {
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     return std::string(buffer, result.ptr);
+}
+
+// Character scale in whole percent, as the file format has it.
+int wholePercent(double scale) {
+    const double percent = scale * kPercent;
+    if (std::isnan(percent))
+        return static_cast<int>(kPercent);
+    return static_cast<int>(std::lround(std::clamp(percent, kLeastPercent, kMostPercent)));
 }
 
 std::string hexColor(const unsigned char (&color)[4]) {
@@ -60,7 +72,7 @@ void writeFonts(CMarkup &xml, std::string_view fontName) {
         xml.SetAttribute(attribute, fontName);
 }
 
-void writeSize(CMarkup &xml, double halfPoints) {
+void writeSize(CMarkup &xml, int halfPoints) {
     xml.AddElement("w:sz");
     xml.SetAttribute("w:val", halfPoints);
     xml.AddElement("w:szCs");
@@ -90,7 +102,7 @@ void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head, double ro
 }
 
 // The paragraph mark's font and size.
-void writeMarkProperties(CMarkup &xml, std::string_view fontName, double halfPoints) {
+void writeMarkProperties(CMarkup &xml, std::string_view fontName, int halfPoints) {
     xml.AddElement("w:rPr");
     xml.EnterElement();
     writeFonts(xml, fontName);
@@ -132,7 +144,7 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
     writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
                      PointsToTwips(height - overlap));
     writeIndentAndAlignment(xml, head, state.roomRight);
-    writeMarkProperties(xml, head.fontName, head.fontSize * kHalfPointsPerPoint);
+    writeMarkProperties(xml, head.fontName, WholeHalfPoints(head.fontSize, kLeastFontHalfPoints));
     writeTabStops(xml, head);
     xml.LeaveElement();
 
@@ -196,7 +208,7 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
     for (const char *attribute : {"w:cs", "w:hAnsi", "w:eastAsia", "w:ascii"})
         out.Attribute(attribute, record.fontName);
     out.End();
-    const double halfPoints = record.fontSize * kHalfPointsPerPoint;
+    const int halfPoints = WholeHalfPoints(record.fontSize, kLeastFontHalfPoints);
     out.Start("w:sz").Attribute("w:val", halfPoints).End();
     out.Start("w:szCs").Attribute("w:val", halfPoints).End();
     out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
@@ -208,11 +220,11 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
         .Attribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor))
         .End();
     if (record.horizScale != 1.0)
-        out.Start("w:w").Attribute("w:val", record.horizScale * kPercent).End();
+        out.Start("w:w").Attribute("w:val", wholePercent(record.horizScale)).End();
     out.Start("w:noProof").Attribute("w:val", "true").End();
     if (record.hasVerticalOffset)
         out.Start("w:position")
-            .Attribute("w:val", record.verticalOffset * kHalfPointsPerPoint)
+            .Attribute("w:val", WholeHalfPoints(record.verticalOffset, -kMaxHalfPoints))
             .End();
     out.Start("w:kern").Attribute("w:val", "0").End();
     out.Close();

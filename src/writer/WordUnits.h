@@ -15,6 +15,19 @@ inline double PointsToTwips(double points) {
     return points * kTwipsPerPoint;
 }
 
+// The largest font size Word takes, in half-points (1638 pt).
+inline constexpr double kMaxHalfPoints = 3276;
+
+// Points as whole half-points, the unit of font sizes and raised or lowered text: the file
+// format allows no fraction there, and LibreOffice reads "19.9252" as 19, a 9.5 pt font for a
+// 9.96 pt one. Rounded, and kept within [least, kMaxHalfPoints] (0 for what is not a number).
+inline int WholeHalfPoints(double points, double least) {
+    const double halfPoints = points * kHalfPointsPerPoint;
+    if (std::isnan(halfPoints))
+        return static_cast<int>(std::max(0.0, least));
+    return static_cast<int>(std::lround(std::clamp(halfPoints, least, kMaxHalfPoints)));
+}
+
 // Far beyond any page, still inside the 32-bit coordinates of VML.
 inline constexpr double kMaxCoordinate = 1e8;
 

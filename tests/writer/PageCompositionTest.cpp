@@ -44,7 +44,7 @@ TEST(PageCompositionTest, LineBecomesAParagraphWithOneRunPerCharacter) {
     EXPECT_TRUE(contains(xml, "<w:t>H</w:t>"));
     EXPECT_TRUE(contains(xml, "<w:t>&amp;</w:t>"));
     EXPECT_TRUE(contains(xml, "w:ascii=\"Arial\""));
-    EXPECT_TRUE(contains(xml, "<w:sz w:val=\"24.000000\"/>"));
+    EXPECT_TRUE(contains(xml, "<w:sz w:val=\"24\"/>"));
     // one page, one section: the body ends with its section properties
     EXPECT_TRUE(contains(xml, "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"));
     EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
@@ -57,7 +57,7 @@ TEST(PageCompositionTest, GapsWithinALineBecomeSpacesOrTabs) {
         const char *expected;
     } cases[] = {
         {"superscript", "BT /F1 12 Tf 72 700 Td (x) Tj /F1 7 Tf 4 Ts (2) Tj ET",
-         "<w:position w:val=\"8.000000\"/>"},
+         "<w:position w:val=\"8\"/>"},
         {"space gap", "BT /F1 12 Tf 72 700 Td (A) Tj 10 0 Td (B) Tj ET",
          "<w:t xml:space=\"preserve\"> </w:t>"},
         {"tab gap", "BT /F1 12 Tf 72 700 Td (A) Tj 40 0 Td (B) Tj ET",

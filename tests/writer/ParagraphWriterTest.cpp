@@ -179,8 +179,8 @@ TEST(LineAnalysisTest, TakesTheSpaceWidthFromTheFirstSpace) {
 TEST(ParagraphWriterTest, WritesRuns) {
     const auto run = [](std::string first, std::string properties, std::string text) {
         return xmlLines({"<w:r>"}) + first + xmlLines({"<w:rPr>", kArialFonts}) +
-               xmlLines({R"(<w:sz w:val="21.000000"/>)", R"(<w:szCs w:val="21.000000"/>)"}) +
-               properties + xmlLines({R"(<w:kern w:val="0"/>)", "</w:rPr>", text, "</w:r>"});
+               xmlLines({R"(<w:sz w:val="21"/>)", R"(<w:szCs w:val="21"/>)"}) + properties +
+               xmlLines({R"(<w:kern w:val="0"/>)", "</w:rPr>", text, "</w:r>"});
     };
     const std::string plain =
         xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="0.000"/>)",
@@ -210,8 +210,8 @@ TEST(ParagraphWriterTest, WritesRuns) {
          run(xmlLines({"<w:tab/>"}),
              xmlLines({R"(<w:color w:val="FF000A"/>)", R"(<w:b w:val="true"/>)",
                        R"(<w:i w:val="true"/>)", R"(<w:spacing w:val="70.000"/>)",
-                       R"(<w:w w:val="80.000000"/>)", R"(<w:noProof w:val="true"/>)",
-                       R"(<w:position w:val="8.000000"/>)"}),
+                       R"(<w:w w:val="80"/>)", R"(<w:noProof w:val="true"/>)",
+                       R"(<w:position w:val="8"/>)"}),
              "<w:t>x</w:t>")},
         {"a space keeps its content and gets no tab", tabbedSpace,
          run("", plain, R"(<w:t xml:space="preserve"> </w:t>)")},
@@ -227,6 +227,17 @@ TEST(ParagraphWriterTest, WritesRuns) {
         WriteRun(xml, c.record);
         EXPECT_EQ(xml.GetDoc(), c.xml) << c.name;
     }
+    // Sizes and shifts are whole half-points: LibreOffice would read "19.925200" as 19.
+    TextCharRecord latex = character("y");
+    latex.fontSize = 9.9626;
+    latex.hasVerticalOffset = true;
+    latex.verticalOffset = -1.3;
+    CMarkup xml;
+    xml.SetDocument("");
+    WriteRun(xml, latex);
+    EXPECT_NE(xml.GetDoc().find(R"(<w:sz w:val="20"/>)"), std::string::npos) << xml.GetDoc();
+    EXPECT_NE(xml.GetDoc().find(R"(<w:szCs w:val="20"/>)"), std::string::npos);
+    EXPECT_NE(xml.GetDoc().find(R"(<w:position w:val="-3"/>)"), std::string::npos);
 }
 
 TEST(ParagraphWriterTest, WritesLineParagraphs) {
@@ -261,9 +272,8 @@ TEST(ParagraphWriterTest, WritesLineParagraphs) {
                          std::string(R"(<w:spacing w:before=")") + before +
                              R"(" w:after="0" w:lineRule="exact" w:line="240.000000"/>)",
                          R"(<w:ind w:left="720.000000"/>)", R"(<w:jc w:val="left"/>)", "<w:rPr>",
-                         kArialFonts, R"(<w:sz w:val="24.000000"/>)",
-                         R"(<w:szCs w:val="24.000000"/>)", "</w:rPr>", "<w:tabs>",
-                         R"(<w:tab w:val="left" w:pos="2460"/>)",
+                         kArialFonts, R"(<w:sz w:val="24"/>)", R"(<w:szCs w:val="24"/>)",
+                         "</w:rPr>", "<w:tabs>", R"(<w:tab w:val="left" w:pos="2460"/>)",
                          R"(<w:tab w:val="left" w:pos="0"/>)", "</w:tabs>", "</w:pPr>"}) +
                runs + xmlLines({"</w:p>"});
     };
@@ -294,7 +304,7 @@ TEST(ParagraphWriterTest, WritesBlankParagraphs) {
          R"(<w:ind w:left="600.000000"/>)", R"(<w:jc w:val="left"/>)", "<w:rPr>",
          "<w:rFonts w:cs=\"\xE5\xAE\x8B\xE4\xBD\x93\" w:hAnsi=\"\xE5\xAE\x8B\xE4\xBD\x93\" "
          "w:eastAsia=\"\xE5\xAE\x8B\xE4\xBD\x93\" w:ascii=\"\xE5\xAE\x8B\xE4\xBD\x93\"/>",
-         R"(<w:sz w:val="20.000000"/>)", R"(<w:szCs w:val="20.000000"/>)", "</w:rPr>", "</w:pPr>"});
+         R"(<w:sz w:val="20"/>)", R"(<w:szCs w:val="20"/>)", "</w:rPr>", "</w:pPr>"});
 
     CMarkup xml;
     xml.SetDocument("");
