@@ -39,6 +39,14 @@ inline void AppendFixedNumber(std::string &out, double value, int decimals) {
         value = 0;
     value = std::clamp(value, -kMaxCoordinate, kMaxCoordinate);
     char buffer[64];
+    if (decimals == 0) {
+        // Whole numbers (VML path coordinates, by the ten thousand on a chart) go through integer
+        // formatting, several times faster; nearbyint rounds ties to even as fixed notation does.
+        const auto whole = static_cast<long>(std::nearbyint(value));
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
+        out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        return;
+    }
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     const char *begin = buffer;
