@@ -20,6 +20,15 @@
 
 namespace quillmark {
 
+namespace {
+
+// Where LibreOffice puts the baseline of a line of exact height, as a share of that height.
+constexpr double kBaselineShare = 0.8;
+// A line reaching over the one above keeps at least this share of its own height.
+constexpr double kMinHeightShare = 0.5;
+
+} // namespace
+
 const XmlNamespace kDocumentNamespaces[9] = {
     {"xmlns:ve", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
     {"xmlns:o", "urn:schemas-microsoft-com:office:office"},
@@ -136,17 +145,32 @@ double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHea
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
                     const LineGroup &line, bool opensColumns) {
     const TextCharRecord &r = *line.front();
+    // LibreOffice sets the baseline of an exact-height line at 80 % of its height: the paragraph
+    // starts that far above the baseline, and the one above ends 20 % of its height below its own.
+    const double height = r.base - r.lineTop2;
     double gap = 0;
     const TextCharRecord *reference = nullptr;
+    double above = 0; // where the paragraph above ends
     if (r.lineAbove == -1) {
-        gap = r.lineTop;
+        gap = r.base - kBaselineShare * height;
         reference = &r;
     } else if (r.lineAbove >= 0 && static_cast<std::size_t>(r.lineAbove) < lines.size()) {
         // Lines keep their sorted position as their index.
         reference = lines[static_cast<std::size_t>(r.lineAbove)].front();
-        gap = r.lineTop2 - reference->base;
+        const auto written = state.writtenHeights.find(reference->lineIndex);
+        const double referenceHeight = written != state.writtenHeights.end()
+                                           ? written->second
+                                           : reference->base - reference->lineTop2;
+        above = reference->base + (1 - kBaselineShare) * referenceHeight;
+        gap = r.base - kBaselineShare * height - above;
     }
-    state.overlapAbove = gap < 0 ? -gap : 0;
+    state.nextLineHeight = 0;
+    if (gap < 0 && reference && reference != &r && height > 0) {
+        // The line reaches over the one above: its paragraph starts right below it and is made
+        // less high, so that its baseline still lands in place (it gives up at most half).
+        state.nextLineHeight =
+            std::max((r.base - above) / kBaselineShare, kMinHeightShare * height);
+    }
     if (gap < 0)
         gap = 0;
     // Blank paragraphs of exactly 10 pt take the bulk of the gap.

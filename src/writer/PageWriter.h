@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmark {
@@ -24,9 +25,10 @@ struct PageWriterState {
     // Points from the current column's right edge to the page's: a line may run on into them
     // rather than wrap.
     double roomRight = 0;
-    // Points by which the next line reaches up over the line above it: its paragraph is that much
-    // less high, so that its baseline and those below stay in place.
-    double overlapAbove = 0;
+    // Exact height for the next line's paragraph when it must differ from the line's own (0: its
+    // own), and the height each line's paragraph got, by line index.
+    double nextLineHeight = 0;
+    std::unordered_map<int, double> writtenHeights;
 };
 
 // The namespaces declared on w:document, in the order they are written.

@@ -19,8 +19,6 @@ namespace {
 // Run character spacing is written as charSpacing times this.
 constexpr double kRunSpacingFactor = 200.0;
 constexpr double kPercent = 100.0;
-// A line overlapping the one above gives up at most this share of its height.
-constexpr double kMaxHeightCut = 0.5;
 // A blank paragraph is 10 pt high in a 10 pt font.
 constexpr int kBlankLineTwips = 200;
 constexpr int kBlankFontHalfPoints = 20;
@@ -138,11 +136,12 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
 
     xml.AddElement("w:pPr");
     xml.EnterElement();
-    const double height = head.base - head.lineTop2;
-    const double overlap = std::clamp(state.overlapAbove, 0.0, kMaxHeightCut * height);
-    state.overlapAbove = 0;
+    const double height =
+        state.nextLineHeight > 0 ? state.nextLineHeight : head.base - head.lineTop2;
+    state.nextLineHeight = 0;
+    state.writtenHeights[head.lineIndex] = height;
     writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
-                     PointsToTwips(height - overlap));
+                     PointsToTwips(height));
     writeIndentAndAlignment(xml, head, state.roomRight);
     writeMarkProperties(xml, head.fontName, WholeHalfPoints(head.fontSize, kLeastFontHalfPoints));
     writeTabStops(xml, head);

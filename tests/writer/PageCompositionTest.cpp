@@ -39,8 +39,10 @@ bool contains(const std::string &text, const std::string &what) {
 
 TEST(PageCompositionTest, LineBecomesAParagraphWithOneRunPerCharacter) {
     const std::string xml = convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (Hi&) Tj ET"}));
-    // the line starts 83.4 pt down (baseline 92 less the ascent): 8 blank paragraphs of 10 pt
+    // The baseline lies 92 pt down; LibreOffice puts it at 80 % of the 12 pt line, so the line
+    // starts 82.4 pt down: 8 blank paragraphs of 10 pt, then 2.4 pt before the line.
     EXPECT_EQ(count(xml, "<w:p>"), 1u + 8u) << xml;
+    EXPECT_TRUE(contains(xml, "w:before=\"48.000000\"")) << xml;
     EXPECT_TRUE(contains(xml, "<w:t>H</w:t>"));
     EXPECT_TRUE(contains(xml, "<w:t>&amp;</w:t>"));
     EXPECT_TRUE(contains(xml, "w:ascii=\"Arial\""));
@@ -127,18 +129,24 @@ TEST(PageCompositionTest, TextOverALineFloatsAndLeavesTheFlowInPlace) {
 }
 
 TEST(PageCompositionTest, TightlySetLinesKeepTheirBaselines) {
-    // 12 pt text on 9 pt leading: each line's em box reaches 3 pt over the baseline above. The
-    // paragraph gives up those 3 pt of height instead of pushing its baseline down by them.
+    // 12 pt text on 9 pt leading. LibreOffice puts the baseline of an exact-height line at 80 % of
+    // its height, so a 12 pt line ends 2.4 pt below its baseline, and the next one, starting right
+    // there, must be 8.25 pt high to put its baseline 9 pt lower (6.6 pt = 80 % of 8.25 pt); that
+    // one ends 1.65 pt below, and the third needs 9.1875 pt.
     const std::string xml = convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (First) Tj ET\n"
                                                    "BT /F1 12 Tf 72 691 Td (Second) Tj ET\n"
                                                    "BT /F1 12 Tf 72 682 Td (Third) Tj ET"}));
-    for (const char *text : {"S", "T"}) {
-        const std::string p = paragraphOf(xml, text);
+    const struct {
+        const char *text;
+        const char *line;
+    } expected[] = {{"F", "240.000000"}, {"S", "165.000000"}, {"T", "183.750000"}};
+    for (const auto &e : expected) {
+        const std::string p = paragraphOf(xml, e.text);
         ASSERT_FALSE(p.empty()) << xml;
-        EXPECT_TRUE(contains(p, "w:before=\"0.000000\"")) << p;
-        EXPECT_TRUE(contains(p, "w:line=\"180.000000\"")) << p;
+        EXPECT_TRUE(contains(p, std::string("w:line=\"") + e.line + "\"")) << p;
     }
-    EXPECT_TRUE(contains(paragraphOf(xml, "F"), "w:line=\"240.000000\""));
+    EXPECT_TRUE(contains(paragraphOf(xml, "S"), "w:before=\"0.000000\""));
+    EXPECT_TRUE(contains(paragraphOf(xml, "T"), "w:before=\"0.000000\""));
 }
 
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
