@@ -190,7 +190,7 @@ void AppendPictureRun(MarkupFragment &out, const PageGraphic &picture) {
 void WritePictureRun(CMarkup &xml, const PageGraphic &picture) {
     MarkupFragment run;
     AppendPictureRun(run, picture);
-    xml.AddSubDoc(run.str());
+    xml.AddSubDoc(run);
 }
 
 void WriteGraphicsRuns(CMarkup &xml, GraphicsList &graphics) {
@@ -206,7 +206,7 @@ void WriteGraphicsRuns(CMarkup &xml, GraphicsList &graphics) {
             AppendPictureRun(runs, *graphic);
     }
     if (!runs.empty())
-        xml.AddSubDoc(runs.str());
+        xml.AddSubDoc(runs);
 }
 
 } // namespace quillmark

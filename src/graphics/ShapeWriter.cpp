@@ -190,7 +190,7 @@ void WriteShapeRun(CMarkup &xml, const PageGraphic &path) {
     MarkupFragment run;
     AppendShapeRun(run, path);
     if (!run.empty())
-        xml.AddSubDoc(run.str());
+        xml.AddSubDoc(run);
 }
 
 void OpenGroupRun(MarkupFragment &out, const std::string &coordSize, const std::string &coordOrigin,

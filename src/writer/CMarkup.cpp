@@ -1,6 +1,7 @@
 #include "writer/CMarkup.h"
 
 #include "text/Utf8.h"
+#include "writer/MarkupFragment.h"
 #include "writer/XmlEscape.h"
 
 #include <algorithm>
@@ -636,6 +637,38 @@ bool CMarkup::AddSubDoc(std::string_view subDoc) {
         subDoc.substr(static_cast<std::size_t>(last.offset + last.length)) != kLineEnd)
         return false;
     return insertElements(subDoc, &fragment);
+}
+
+bool CMarkup::AddSubDoc(const MarkupFragment &fragment) {
+    const auto &elements = fragment.elements();
+    if (elements.empty() || !fragment.complete())
+        return false;
+    CMarkup index;
+    index.nodes_.resize(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const MarkupFragment::Element &e = elements[i];
+        Node &nd = index.nodes_[i];
+        nd.length = e.length;
+        nd.startTagLength = e.startTagLength;
+        nd.endTagLength = e.endTagLength;
+        nd.parent = e.parent < 0 ? kNone : e.parent;
+        const int node = static_cast<int>(i);
+        if (nd.parent == kNone) {
+            nd.offset = e.start;
+        } else {
+            const MarkupFragment::Element &p = elements[static_cast<std::size_t>(e.parent)];
+            nd.offset = e.start - (p.start + p.startTagLength);
+        }
+        int &first = nd.parent == kNone ? index.firstTop_ : index.nodes_[nd.parent].firstChild;
+        int &last = nd.parent == kNone ? index.lastTop_ : index.nodes_[nd.parent].lastChild;
+        nd.prev = last;
+        if (last != kNone)
+            index.nodes_[last].next = node;
+        else
+            first = node;
+        last = node;
+    }
+    return insertElements(fragment.str(), &index);
 }
 
 int CMarkup::attach(int prev, int absoluteStart, std::string_view markup, const CMarkup *fragment) {

@@ -7,6 +7,8 @@
 
 namespace quillmark {
 
+class MarkupFragment;
+
 // An XML document kept as one UTF-8 text and edited in place at a cursor.
 //
 // Editing preserves text: a loaded or set document is kept byte for byte and every operation
@@ -52,6 +54,9 @@ public:
     // writes them), where AddElement would insert one, and makes the last of them the current
     // element. False, and nothing changed, for anything else.
     bool AddSubDoc(std::string_view subDoc);
+    // The same for a fragment built with MarkupFragment, whose elements it indexes from the
+    // fragment's own record instead of reading its text. False for an incomplete fragment.
+    bool AddSubDoc(const MarkupFragment &fragment);
 
     // Replaces the value of an attribute of the current element or appends a new one.
     bool SetAttribute(std::string_view name, std::string_view value);

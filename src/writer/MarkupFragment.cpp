@@ -13,6 +13,11 @@ constexpr std::string_view kLineEnd = "\r\n";
 } // namespace
 
 MarkupFragment &MarkupFragment::Start(std::string_view name) {
+    Element element;
+    element.start = static_cast<int>(text_.size());
+    element.parent = openElements_.empty() ? -1 : openElements_.back();
+    elements_.push_back(element);
+    pending_ = true;
     text_.append("<").append(name);
     started_ = name;
     return *this;
@@ -42,19 +47,34 @@ MarkupFragment &MarkupFragment::Attribute(std::string_view name, double value) {
 }
 
 void MarkupFragment::End() {
-    text_.append("/>").append(kLineEnd);
+    text_.append("/>");
+    Element &e = elements_.back();
+    e.length = e.startTagLength = static_cast<int>(text_.size()) - e.start;
+    text_.append(kLineEnd);
+    pending_ = false;
 }
 
 void MarkupFragment::Open() {
-    text_.append(">").append(kLineEnd);
+    text_.append(">");
+    Element &e = elements_.back();
+    e.startTagLength = static_cast<int>(text_.size()) - e.start;
+    text_.append(kLineEnd);
     open_.emplace_back(started_);
+    openElements_.push_back(static_cast<int>(elements_.size()) - 1);
+    pending_ = false;
 }
 
 void MarkupFragment::Close() {
     if (open_.empty())
         return;
-    text_.append("</").append(open_.back()).append(">").append(kLineEnd);
+    const std::size_t endTag = text_.size();
+    text_.append("</").append(open_.back()).append(">");
+    Element &e = elements_[static_cast<std::size_t>(openElements_.back())];
+    e.endTagLength = static_cast<int>(text_.size() - endTag);
+    e.length = static_cast<int>(text_.size()) - e.start;
+    text_.append(kLineEnd);
     open_.pop_back();
+    openElements_.pop_back();
 }
 
 void MarkupFragment::Text(std::string_view text) {
@@ -66,7 +86,14 @@ void MarkupFragment::Text(std::string_view text) {
         End();
         return;
     }
-    text_.append("</").append(started_).append(">").append(kLineEnd);
+    Element &e = elements_.back();
+    e.startTagLength = static_cast<int>(mark + 1) - e.start;
+    const std::size_t endTag = text_.size();
+    text_.append("</").append(started_).append(">");
+    e.endTagLength = static_cast<int>(text_.size() - endTag);
+    e.length = static_cast<int>(text_.size()) - e.start;
+    text_.append(kLineEnd);
+    pending_ = false;
 }
 
 } // namespace quillmark

@@ -32,15 +32,33 @@ public:
 
     const std::string &str() const { return text_; }
     bool empty() const { return text_.empty(); }
+    // True when every started element has been ended or closed.
+    bool complete() const { return open_.empty() && !pending_; }
     void clear() {
         text_.clear();
         open_.clear();
+        elements_.clear();
+        pending_ = false;
     }
+
+    // Where each element lies in str(), in document order, so that CMarkup can index the
+    // fragment without reading it again. Lengths leave out the line end.
+    struct Element {
+        int start = 0;
+        int length = 0;
+        int startTagLength = 0;
+        int endTagLength = 0;
+        int parent = -1; // index in elements(), -1 for a top element
+    };
+    const std::vector<Element> &elements() const { return elements_; }
 
 private:
     std::string text_;
     std::vector<std::string> open_; // names of the opened elements, outermost first
-    std::string_view started_;      // the started element's name (a view of the caller's)
+    std::vector<int> openElements_; // their indexes in elements_
+    std::vector<Element> elements_;
+    std::string_view started_; // the started element's name (a view of the caller's)
+    bool pending_ = false;     // an element is started and not yet ended, opened or given text
 };
 
 } // namespace quillmark

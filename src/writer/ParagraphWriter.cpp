@@ -238,7 +238,7 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
 void WriteRun(CMarkup &xml, const TextCharRecord &record) {
     MarkupFragment run;
     AppendRun(run, record);
-    xml.AddSubDoc(run.str());
+    xml.AddSubDoc(run);
 }
 
 void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records) {
@@ -246,7 +246,7 @@ void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records) {
     for (const TextCharRecord *record : records)
         AppendRun(runs, *record);
     if (!runs.empty())
-        xml.AddSubDoc(runs.str());
+        xml.AddSubDoc(runs);
 }
 
 } // namespace quillmark

@@ -1,5 +1,7 @@
 #include "writer/CMarkup.h"
 
+#include "writer/MarkupFragment.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -297,25 +299,44 @@ TEST(CMarkupSubDoc, SameBytesAndIndexAsElementByElement) {
     };
     const std::string subDoc = "<w:r>\r\n<w:rPr>\r\n<w:sz w:val=\"a&lt;b\"/>\r\n</w:rPr>\r\n"
                                "<w:t>x &amp; y</w:t>\r\n</w:r>\r\n<w:r/>\r\n";
+    // The same elements built as a fragment, indexed from its own record of them.
+    MarkupFragment fragment;
+    fragment.Start("w:r").Open();
+    fragment.Start("w:rPr").Open();
+    fragment.Start("w:sz").Attribute("w:val", "a<b").End();
+    fragment.Close();
+    fragment.Start("w:t").Text("x & y");
+    fragment.Close();
+    fragment.Start("w:r").End();
+    ASSERT_EQ(fragment.str(), subDoc);
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        CMarkup expected, actual;
-        expected.SetDocument(c.doc);
-        actual.SetDocument(c.doc);
-        c.place(expected);
-        c.place(actual);
-        oneByOne(expected);
-        ASSERT_TRUE(actual.AddSubDoc(subDoc));
-        EXPECT_EQ(actual.GetDoc(), expected.GetDoc());
-        expectIndexMatchesText(actual);
-        // The cursor is on the last inserted element in both, and edits go on from there.
-        for (CMarkup *m : {&expected, &actual}) {
-            m->SetAttribute("last", "1");
-            m->AddElement("after");
+        for (const bool fromText : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fromText ? " (text)" : " (fragment)"));
+            CMarkup expected, actual;
+            expected.SetDocument(c.doc);
+            actual.SetDocument(c.doc);
+            c.place(expected);
+            c.place(actual);
+            oneByOne(expected);
+            ASSERT_TRUE(fromText ? actual.AddSubDoc(subDoc) : actual.AddSubDoc(fragment));
+            EXPECT_EQ(actual.GetDoc(), expected.GetDoc());
+            expectIndexMatchesText(actual);
+            // The cursor is on the last inserted element in both, and edits go on from there.
+            for (CMarkup *m : {&expected, &actual}) {
+                m->SetAttribute("last", "1");
+                m->AddElement("after");
+            }
+            EXPECT_EQ(actual.GetDoc(), expected.GetDoc());
+            expectIndexMatchesText(actual);
         }
-        EXPECT_EQ(actual.GetDoc(), expected.GetDoc());
-        expectIndexMatchesText(actual);
     }
+    // An element left open is refused.
+    MarkupFragment open;
+    open.Start("w:r").Open();
+    CMarkup m;
+    m.SetDocument("<a/>\r\n");
+    EXPECT_FALSE(m.AddSubDoc(open));
+    EXPECT_EQ(m.GetDoc(), "<a/>\r\n");
 }
 
 TEST(CMarkupNavigation, FindEnterLeave) {
