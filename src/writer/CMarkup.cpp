@@ -381,14 +381,7 @@ void CMarkup::parse() {
         nd.startTagLength = static_cast<int>(j + 1 - lt);
         nd.length = nd.startTagLength;
         nd.parent = parent;
-        int &first = parent == kNone ? firstTop_ : nodes_[parent].firstChild;
-        int &last = parent == kNone ? lastTop_ : nodes_[parent].lastChild;
-        nd.prev = last;
-        if (last != kNone)
-            nodes_[last].next = node;
-        else
-            first = node;
-        last = node;
+        linkLast(node);
         i = j + 1;
         if (t[j - 1] != '/') {
             const std::string_view name = t.substr(lt + 1, nameStop - lt - 1);
@@ -401,26 +394,35 @@ void CMarkup::parse() {
 }
 
 int CMarkup::linkNew(int prev, int absoluteStart, int length) {
-    const int parent = parentPos_;
     const int node = static_cast<int>(nodes_.size());
     Node nd;
     nd.offset = absoluteStart - parentContentStart();
     nd.length = nd.startTagLength = length - static_cast<int>(kLineEnd.size());
-    nd.parent = parent;
-    nd.prev = prev;
+    nd.parent = parentPos_;
+    nodes_.push_back(nd);
+    linkChain(parentPos_, prev, node, node);
+    return node;
+}
+
+void CMarkup::linkChain(int parent, int prev, int firstNew, int lastNew) {
     int &first = parent == kNone ? firstTop_ : nodes_[parent].firstChild;
     int &last = parent == kNone ? lastTop_ : nodes_[parent].lastChild;
-    nd.next = prev == kNone ? first : nodes_[prev].next;
-    if (nd.next != kNone)
-        nodes_[nd.next].prev = node;
+    const int next = prev == kNone ? first : nodes_[prev].next;
+    nodes_[firstNew].prev = prev;
+    nodes_[lastNew].next = next;
+    if (next != kNone)
+        nodes_[next].prev = lastNew;
     else
-        last = node;
+        last = lastNew;
     if (prev != kNone)
-        nodes_[prev].next = node;
+        nodes_[prev].next = firstNew;
     else
-        first = node;
-    nodes_.push_back(nd);
-    return node;
+        first = firstNew;
+}
+
+void CMarkup::linkLast(int node) {
+    const int parent = nodes_[node].parent;
+    linkChain(parent, parent == kNone ? lastTop_ : nodes_[parent].lastChild, node, node);
 }
 
 // `node` changed in length by `delta`: move its later siblings and grow its ancestors, level by
@@ -652,21 +654,13 @@ bool CMarkup::AddSubDoc(const MarkupFragment &fragment) {
         nd.startTagLength = e.startTagLength;
         nd.endTagLength = e.endTagLength;
         nd.parent = e.parent < 0 ? kNone : e.parent;
-        const int node = static_cast<int>(i);
         if (nd.parent == kNone) {
             nd.offset = e.start;
         } else {
             const MarkupFragment::Element &p = elements[static_cast<std::size_t>(e.parent)];
             nd.offset = e.start - (p.start + p.startTagLength);
         }
-        int &first = nd.parent == kNone ? index.firstTop_ : index.nodes_[nd.parent].firstChild;
-        int &last = nd.parent == kNone ? index.lastTop_ : index.nodes_[nd.parent].lastChild;
-        nd.prev = last;
-        if (last != kNone)
-            index.nodes_[last].next = node;
-        else
-            first = node;
-        last = node;
+        index.linkLast(static_cast<int>(i));
     }
     return insertElements(fragment.str(), &index);
 }
@@ -693,21 +687,8 @@ int CMarkup::attach(int prev, int absoluteStart, std::string_view markup, const 
         nd.next = moved(nd.next);
         nodes_.push_back(nd);
     }
-    const int firstNew = fragment->firstTop_ + base;
     const int lastNew = fragment->lastTop_ + base;
-    int &first = parent == kNone ? firstTop_ : nodes_[parent].firstChild;
-    int &last = parent == kNone ? lastTop_ : nodes_[parent].lastChild;
-    const int next = prev == kNone ? first : nodes_[prev].next;
-    nodes_[firstNew].prev = prev;
-    nodes_[lastNew].next = next;
-    if (next != kNone)
-        nodes_[next].prev = lastNew;
-    else
-        last = lastNew;
-    if (prev != kNone)
-        nodes_[prev].next = firstNew;
-    else
-        first = firstNew;
+    linkChain(parent, prev, fragment->firstTop_ + base, lastNew);
     return lastNew;
 }
 

@@ -100,6 +100,11 @@ private:
     bool isEmptyTag(int node, int absoluteStart) const;
     bool canGrow(std::size_t extra) const;
     int linkNew(int prev, int absoluteStart, int length);
+    // Links stored siblings firstNew..lastNew, already linked among themselves, under `parent`
+    // right after `prev` (first when prev is kNone); linkLast makes a stored node the last child
+    // of its parent.
+    void linkChain(int parent, int prev, int firstNew, int lastNew);
+    void linkLast(int node);
     // Links the inserted markup's elements after `prev` under the parent position: one new element
     // without `fragment`, else the fragment's elements. Returns the last top one.
     int attach(int prev, int absoluteStart, std::string_view markup, const CMarkup *fragment);

@@ -15,7 +15,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 MarkupFragment &MarkupFragment::Start(std::string_view name) {
     Element element;
     element.start = static_cast<int>(text_.size());
-    element.parent = openElements_.empty() ? -1 : openElements_.back();
+    element.parent = open_.empty() ? -1 : open_.back().element;
     elements_.push_back(element);
     pending_ = true;
     text_.append("<").append(name);
@@ -59,8 +59,7 @@ void MarkupFragment::Open() {
     Element &e = elements_.back();
     e.startTagLength = static_cast<int>(text_.size()) - e.start;
     text_.append(kLineEnd);
-    open_.emplace_back(started_);
-    openElements_.push_back(static_cast<int>(elements_.size()) - 1);
+    open_.push_back({std::string(started_), static_cast<int>(elements_.size()) - 1});
     pending_ = false;
 }
 
@@ -68,13 +67,12 @@ void MarkupFragment::Close() {
     if (open_.empty())
         return;
     const std::size_t endTag = text_.size();
-    text_.append("</").append(open_.back()).append(">");
-    Element &e = elements_[static_cast<std::size_t>(openElements_.back())];
+    text_.append("</").append(open_.back().name).append(">");
+    Element &e = elements_[static_cast<std::size_t>(open_.back().element)];
     e.endTagLength = static_cast<int>(text_.size() - endTag);
     e.length = static_cast<int>(text_.size()) - e.start;
     text_.append(kLineEnd);
     open_.pop_back();
-    openElements_.pop_back();
 }
 
 void MarkupFragment::Text(std::string_view text) {

@@ -54,8 +54,11 @@ public:
 
 private:
     std::string text_;
-    std::vector<std::string> open_; // names of the opened elements, outermost first
-    std::vector<int> openElements_; // their indexes in elements_
+    struct Opened {
+        std::string name;
+        int element; // index in elements_
+    };
+    std::vector<Opened> open_; // the opened elements, outermost first
     std::vector<Element> elements_;
     std::string_view started_; // the started element's name (a view of the caller's)
     bool pending_ = false;     // an element is started and not yet ended, opened or given text

@@ -64,17 +64,14 @@ int tabPositionTwips(double stop, double columnLeft) {
     return static_cast<int>(twips);
 }
 
-void writeFonts(CMarkup &xml, std::string_view fontName) {
-    xml.AddElement("w:rFonts");
+// The font names and size that runs and paragraph marks carry alike.
+void appendFontAndSize(MarkupFragment &out, std::string_view fontName, int halfPoints) {
+    out.Start("w:rFonts");
     for (const char *attribute : {"w:cs", "w:hAnsi", "w:eastAsia", "w:ascii"})
-        xml.SetAttribute(attribute, fontName);
-}
-
-void writeSize(CMarkup &xml, int halfPoints) {
-    xml.AddElement("w:sz");
-    xml.SetAttribute("w:val", halfPoints);
-    xml.AddElement("w:szCs");
-    xml.SetAttribute("w:val", halfPoints);
+        out.Attribute(attribute, fontName);
+    out.End();
+    out.Start("w:sz").Attribute("w:val", halfPoints).End();
+    out.Start("w:szCs").Attribute("w:val", halfPoints).End();
 }
 
 // Exact line height with nothing after; the value types decide how the numbers are written.
@@ -101,11 +98,11 @@ void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head, double ro
 
 // The paragraph mark's font and size.
 void writeMarkProperties(CMarkup &xml, std::string_view fontName, int halfPoints) {
-    xml.AddElement("w:rPr");
-    xml.EnterElement();
-    writeFonts(xml, fontName);
-    writeSize(xml, halfPoints);
-    xml.LeaveElement();
+    MarkupFragment properties;
+    properties.Start("w:rPr").Open();
+    appendFontAndSize(properties, fontName, halfPoints);
+    properties.Close();
+    xml.AddSubDoc(properties);
 }
 
 void writeTabStops(CMarkup &xml, const TextCharRecord &head) {
@@ -203,13 +200,7 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
         out.Start("w:tab").End();
 
     out.Start("w:rPr").Open();
-    out.Start("w:rFonts");
-    for (const char *attribute : {"w:cs", "w:hAnsi", "w:eastAsia", "w:ascii"})
-        out.Attribute(attribute, record.fontName);
-    out.End();
-    const int halfPoints = WholeHalfPoints(record.fontSize, kLeastFontHalfPoints);
-    out.Start("w:sz").Attribute("w:val", halfPoints).End();
-    out.Start("w:szCs").Attribute("w:val", halfPoints).End();
+    appendFontAndSize(out, record.fontName, WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
     out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
     if (record.bold)
         out.Start("w:b").Attribute("w:val", "true").End();
