@@ -217,8 +217,15 @@ rm -f "$out/twice/PdfTransResult/.~lock.twice.docx#"
 case_ "converted again once it is closed" 0 "" '[ -s "$docx" ]' -- \
     "$cli" convert "$work/in/twice.pdf" -o "$out"
 
-# Interrupted: the pages done so far are packaged.
-big=$corpus/extra/GeoTopo-komprimiert.pdf
+# Interrupted: the pages done so far are packaged. The corpus file is repeated so the
+# conversion still runs when the signal comes, however fast the machine.
+big=$work/in/GeoTopo-komprimiert.pdf
+geo=$corpus/extra/GeoTopo-komprimiert.pdf
+if command -v qpdf >/dev/null; then
+    qpdf --warning-exit-0 --empty --pages "$geo" "$geo" "$geo" "$geo" "$geo" "$geo" "$geo" "$geo" -- "$big"
+else
+    cp "$geo" "$big"
+fi
 "$cli" convert "$big" -o "$work/int" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 for _ in $(seq 1 100); do
