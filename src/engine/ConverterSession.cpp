@@ -17,6 +17,7 @@
 #include <fstream>
 #include <new>
 #include <optional>
+#include <system_error>
 
 namespace quillmark {
 
@@ -98,6 +99,14 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     textDevice_ = std::make_unique<TextOutputDev>();
     if (!textDevice_->isOk())
         return fail("cannot prepare the text capture");
+    deflater_ = std::make_unique<PartDeflater>(
+        "word/document.xml", folders_.packageFolder / "document.xml.deflate", kPartDeflateLevel);
+    documentPart_.SetFinalBytesSink([this](std::string_view bytes, bool failed) {
+        if (failed)
+            deflater_->Abandon();
+        else
+            deflater_->Append(bytes);
+    });
     errno = 0;
     if (StartDocument(*this) != 0)
         return fail("cannot write " + DocumentXmlPath().string() + writeCause());
@@ -161,6 +170,25 @@ int CConverterSession::ConvertPage(int pageNumber) {
     }
 }
 
+// Completes the stream of document.xml with the part's open end, as it stands on disk. False
+// when there is no usable stream: the package is then deflated from the files alone.
+bool CConverterSession::finishDeflatedDocument(DeflatedPart &part) {
+    if (!deflater_ || deflater_->Abandoned())
+        return false;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(DocumentXmlPath(), ec);
+    const std::uintmax_t final = documentPart_.FinalSize();
+    if (ec || size < final || deflater_->Size() != final)
+        return false;
+    std::ifstream file(DocumentXmlPath(), std::ios::binary);
+    std::string rest(static_cast<std::size_t>(size - final), '\0');
+    file.seekg(static_cast<std::streamoff>(final));
+    if (!file.read(rest.data(), static_cast<std::streamsize>(rest.size())))
+        return false;
+    deflater_->Append(rest);
+    return deflater_->Finish(part) && part.size == size;
+}
+
 fs::path CConverterSession::Finish() {
     finishWarning_.clear();
     if (!initialised_) {
@@ -171,7 +199,14 @@ fs::path CConverterSession::Finish() {
         lastError_ = documentDamaged_;
         return {};
     }
-    FinishResult result = FinishPackage(folders_);
+    std::vector<DeflatedPart> deflated;
+    DeflatedPart document;
+    if (finishDeflatedDocument(document))
+        deflated.push_back(document);
+    else
+        deflater_.reset(); // its file must not end up in the package
+    FinishResult result = FinishPackage(folders_, deflated);
+    deflater_.reset();
     if (!result.warning.empty()) {
         finishWarning_ = result.warning;
         lastError_ = "the target " +

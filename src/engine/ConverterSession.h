@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PackageFolders.h"
+#include "engine/PartDeflater.h"
 #include "writer/DocumentPart.h"
 
 #include <memory>
@@ -66,8 +67,10 @@ public:
 private:
     int fail(const std::string &cause);
     void resetDevices();
+    bool finishDeflatedDocument(DeflatedPart &part);
 
-    DocumentPart documentPart_; // word/document.xml, grown page by page
+    DocumentPart documentPart_;              // word/document.xml, grown page by page
+    std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
     std::unique_ptr<PDFDoc> document_;
     XRef *xref_ = nullptr;
     int firstPage_ = 1;

@@ -32,14 +32,15 @@ bool IsFileInUse(const fs::path &file) {
     return false;
 }
 
-FinishResult FinishPackage(const PackageFolders &folders) {
+FinishResult FinishPackage(const PackageFolders &folders,
+                           const std::vector<DeflatedPart> &deflated) {
     FinishResult result;
     const fs::path archivePath = folders.resultFolder / "tmp.zip";
     std::error_code ec;
 
     ZipArchive archive;
-    const bool ok =
-        archive.Create(archivePath) && archive.AddFolder(folders.packageFolder) && archive.Close();
+    const bool ok = archive.Create(archivePath) &&
+                    archive.AddFolder(folders.packageFolder, deflated) && archive.Close();
     if (!ok) {
         fs::remove(archivePath, ec);
         result.error =

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/PackageFolders.h"
+#include "engine/PartDeflater.h"
 
 #include <string>
+#include <vector>
 
 namespace quillmark {
 
@@ -25,7 +27,9 @@ std::string FileInUseWarning(const fs::path &target);
 bool IsFileInUse(const fs::path &file);
 
 // Zips the package folder into <result>/tmp.zip and moves it onto <result>/<base>.docx. An
-// earlier .docx is replaced in one step, or left untouched when anything fails.
-FinishResult FinishPackage(const PackageFolders &folders);
+// earlier .docx is replaced in one step, or left untouched when anything fails. Parts already
+// deflated are stored from their streams.
+FinishResult FinishPackage(const PackageFolders &folders,
+                           const std::vector<DeflatedPart> &deflated = {});
 
 } // namespace quillmark

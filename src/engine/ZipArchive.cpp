@@ -3,6 +3,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -11,16 +14,86 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// libzip's default is zlib's best (level 9): on a long document's XML that took a third of the
-// conversion, while level 3 deflates about five times faster for a package about a third larger.
-constexpr zip_uint32_t kDeflateLevel = 3;
-
 bool isCompressedMedia(const fs::path &file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
+
+// A zip source that hands libzip a raw deflate stream with its CRC and sizes: libzip then
+// copies it into the archive instead of deflating the part again.
+struct DeflatedSource {
+    DeflatedPart part;
+    std::FILE *file = nullptr;
+    zip_error_t error;
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        auto *self = static_cast<DeflatedSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self->file = std::fopen(self->part.file.c_str(), "rb");
+            if (!self->file) {
+                zip_error_set(&self->error, ZIP_ER_OPEN, errno);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t got = std::fread(data, 1, length, self->file);
+            if (got < length && std::ferror(self->file)) {
+                zip_error_set(&self->error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            return static_cast<zip_int64_t>(got);
+        }
+        case ZIP_SOURCE_CLOSE:
+            if (self->file)
+                std::fclose(self->file);
+            self->file = nullptr;
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                          ZIP_STAT_ENCRYPTION_METHOD;
+            stat->size = self->part.size;
+            stat->comp_size = self->part.compressedSize;
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->encryption_method = ZIP_EM_NONE;
+            stat->crc = self->part.crc;
+            return sizeof(*stat);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, length);
+        case ZIP_SOURCE_FREE:
+            if (self->file)
+                std::fclose(self->file);
+            zip_error_fini(&self->error);
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    static zip_source_t *create(zip_t *archive, const DeflatedPart &part) {
+        auto *self = new DeflatedSource;
+        self->part = part;
+        zip_error_init(&self->error);
+        zip_source_t *source = zip_source_function(archive, callback, self);
+        if (!source) {
+            zip_error_fini(&self->error);
+            delete self;
+        }
+        return source;
+    }
+};
 
 } // namespace
 
@@ -48,7 +121,7 @@ bool ZipArchive::Create(const fs::path &archivePath) {
     return true;
 }
 
-bool ZipArchive::AddFolder(const fs::path &folder) {
+bool ZipArchive::AddFolder(const fs::path &folder, const std::vector<DeflatedPart> &deflated) {
     if (!archive_)
         return false;
     std::vector<fs::path> files;
@@ -64,8 +137,20 @@ bool ZipArchive::AddFolder(const fs::path &folder) {
     // Readers sniff the package by its first entry: put the content types first, then a
     // stable order.
     std::vector<std::pair<std::string, fs::path>> entries;
-    for (const fs::path &file : files)
-        entries.emplace_back(fs::relative(file, folder).generic_string(), file);
+    const auto streamOf = [&](const std::string &name) -> const DeflatedPart * {
+        for (const DeflatedPart &part : deflated)
+            if (part.entryName == name)
+                return &part;
+        return nullptr;
+    };
+    for (const fs::path &file : files) {
+        const bool isStream = std::any_of(deflated.begin(), deflated.end(), [&](const auto &part) {
+            std::error_code same;
+            return fs::equivalent(part.file, file, same);
+        });
+        if (!isStream)
+            entries.emplace_back(fs::relative(file, folder).generic_string(), file);
+    }
     std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
         const bool aTypes = a.first == "[Content_Types].xml";
         const bool bTypes = b.first == "[Content_Types].xml";
@@ -74,7 +159,9 @@ bool ZipArchive::AddFolder(const fs::path &folder) {
         return a.first < b.first;
     });
     for (const auto &[name, file] : entries) {
-        zip_source_t *source = zip_source_file(archive_, file.c_str(), 0, 0);
+        const DeflatedPart *stream = streamOf(name);
+        zip_source_t *source = stream ? DeflatedSource::create(archive_, *stream)
+                                      : zip_source_file(archive_, file.c_str(), 0, 0);
         if (!source) {
             fail("cannot read " + file.string() + ": " + zip_strerror(archive_));
             return false;
@@ -86,9 +173,11 @@ bool ZipArchive::AddFolder(const fs::path &folder) {
             fail("cannot add " + name + ": " + zip_strerror(archive_));
             return false;
         }
-        zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
-                                 isCompressedMedia(file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 kDeflateLevel);
+        // A deflated stream keeps the default method, which libzip reads as "copy it as it is".
+        if (!stream)
+            zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index),
+                                     isCompressedMedia(file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     kPartDeflateLevel);
     }
     return true;
 }

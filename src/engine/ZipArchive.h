@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/PartDeflater.h"
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct zip;
 
@@ -20,7 +23,10 @@ public:
     bool Create(const std::filesystem::path &archivePath);
     // Adds every file under `folder`, with entry names relative to it in forward-slash form;
     // [Content_Types].xml comes first. Already compressed media are stored, the rest deflated.
-    bool AddFolder(const std::filesystem::path &folder);
+    // A part given in `deflated` is taken from its deflate stream as it stands, and the stream's
+    // own file is left out.
+    bool AddFolder(const std::filesystem::path &folder,
+                   const std::vector<DeflatedPart> &deflated = {});
     // Completes the archive. False on any failure, with the cause in Error().
     bool Close();
 

@@ -3,6 +3,7 @@
 #include "writer/CMarkup.h"
 #include "writer/PageWriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <string_view>
@@ -32,6 +33,23 @@ bool writeAt(const std::filesystem::path &path, std::uintmax_t offset,
 
 } // namespace
 
+// Hands the sink the bytes of `pieces` (written from `from` on) that lie before `upTo`.
+void DocumentPart::handOver(std::uintmax_t from, std::initializer_list<std::string_view> pieces,
+                            std::uintmax_t upTo) {
+    if (!sink_ || upTo <= from)
+        return;
+    std::uintmax_t at = from;
+    for (std::string_view piece : pieces) {
+        if (at >= upTo)
+            break;
+        sink_(piece.substr(
+                  0, static_cast<std::size_t>(std::min<std::uintmax_t>(piece.size(), upTo - at))),
+              false);
+        at += piece.size();
+    }
+    finalSize_ = upTo;
+}
+
 bool DocumentPart::Start(const std::filesystem::path &path) {
     path_ = path;
     CMarkup xml;
@@ -45,7 +63,14 @@ bool DocumentPart::Start(const std::filesystem::path &path) {
     bodyOffset_ = xml.GetDoc().rfind("<w:body/>");
     bodyEmpty_ = true;
     bodySection_.clear();
-    return xml.SaveFile(path_);
+    finalSize_ = 0;
+    if (!xml.SaveFile(path_)) {
+        if (sink_)
+            sink_({}, true);
+        return false;
+    }
+    handOver(0, {xml.GetDoc()}, bodyOffset_);
+    return true;
 }
 
 bool DocumentPart::AppendPage(const std::string &markup, std::size_t bodySectionAt) {
@@ -63,8 +88,11 @@ bool DocumentPart::AppendPage(const std::string &markup, std::size_t bodySection
     }
     const std::uintmax_t markupOffset = at + lead.size();
     const std::uintmax_t tailOffset = markupOffset + markup.size();
-    if (!writeAt(path_, at, {lead, markup, kTail}))
+    if (!writeAt(path_, at, {lead, markup, kTail})) {
+        if (sink_)
+            sink_({}, true);
         return false;
+    }
 
     bodyEmpty_ = false;
     bodyOffset_ = tailOffset;
@@ -74,6 +102,9 @@ bool DocumentPart::AppendPage(const std::string &markup, std::size_t bodySection
     } else {
         bodySection_.clear();
     }
+    // Everything up to the tail is final, except body-level section properties, which the next
+    // page would turn into a section-break paragraph.
+    handOver(at, {lead, markup}, bodySection_.empty() ? tailOffset : bodySectionOffset_);
     return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quillmark {
 
@@ -23,12 +26,25 @@ public:
 
     const std::filesystem::path &Path() const { return path_; }
 
+    // Receives, in order, every byte of the part that no later page rewrites, as soon as it is
+    // on disk; what stays open (the closing tail, body-level section properties) follows only
+    // when the job ends, to be read from FinalSize() to the end of the file. A failed write is
+    // reported as an empty view with `failed` set: the bytes handed over then no longer match.
+    using FinalBytesSink = std::function<void(std::string_view bytes, bool failed)>;
+    void SetFinalBytesSink(FinalBytesSink sink) { sink_ = std::move(sink); }
+    std::uintmax_t FinalSize() const { return finalSize_; }
+
 private:
+    void handOver(std::uintmax_t from, std::initializer_list<std::string_view> pieces,
+                  std::uintmax_t upTo);
+
     std::filesystem::path path_;
     std::uintmax_t bodyOffset_ = 0; // where "<w:body/>" (while empty) or "</w:body>" starts
     bool bodyEmpty_ = true;
     std::string bodySection_; // body-level section properties written last, if any
     std::uintmax_t bodySectionOffset_ = 0;
+    FinalBytesSink sink_;
+    std::uintmax_t finalSize_ = 0;
 };
 
 // The markup the builder would insert into w:body for what `compose` adds to an empty body.

@@ -61,7 +61,19 @@ TEST(DocumentPartTest, AppendingGivesTheBytesOfReloadingAfterEveryPage) {
     for (const Case &c : cases) {
         test::TempFolder dir;
         DocumentPart part;
+        // What is handed over as final must be the part's own bytes, never rewritten later.
+        std::string handed;
+        part.SetFinalBytesSink([&](std::string_view bytes, bool failed) {
+            EXPECT_FALSE(failed);
+            handed += bytes;
+        });
+        const auto expectHandedPrefix = [&] {
+            const std::string text = test::ReadFile(dir / "appended.xml");
+            EXPECT_EQ(handed.size(), part.FinalSize()) << c.name;
+            EXPECT_EQ(handed, text.substr(0, handed.size())) << c.name;
+        };
         ASSERT_TRUE(part.Start(dir / "appended.xml"));
+        expectHandedPrefix();
         DocumentPart reference;
         ASSERT_TRUE(reference.Start(dir / "reloaded.xml"));
         EXPECT_EQ(test::ReadFile(dir / "appended.xml"), test::ReadFile(dir / "reloaded.xml"));
@@ -72,6 +84,7 @@ TEST(DocumentPartTest, AppendingGivesTheBytesOfReloadingAfterEveryPage) {
                 ComposeBodyMarkup([&](CMarkup &xml) { composePage(xml, page, c.pages[i]); });
             ASSERT_TRUE(part.AppendPage(markup, isBodyLevel(c.pages[i]) ? markup.rfind("<w:sectPr")
                                                                         : std::string::npos));
+            expectHandedPrefix();
         }
         for (std::size_t i = 0; i < c.stands.size(); ++i)
             appendByReloading(dir / "reloaded.xml", static_cast<int>(i) + 1, c.stands[i]);
