@@ -73,7 +73,7 @@ bool DocumentPart::Start(const std::filesystem::path &path) {
     return true;
 }
 
-bool DocumentPart::AppendPage(const std::string &markup, std::size_t bodySectionAt) {
+bool DocumentPart::AppendPage(std::string_view markup, std::size_t bodySectionAt) {
     if (markup.empty())
         return true;
     std::string lead;
@@ -97,7 +97,7 @@ bool DocumentPart::AppendPage(const std::string &markup, std::size_t bodySection
     bodyEmpty_ = false;
     bodyOffset_ = tailOffset;
     if (bodySectionAt != std::string::npos && bodySectionAt < markup.size()) {
-        bodySection_ = markup.substr(bodySectionAt);
+        bodySection_ = std::string(markup.substr(bodySectionAt));
         bodySectionOffset_ = markupOffset + bodySectionAt;
     } else {
         bodySection_.clear();

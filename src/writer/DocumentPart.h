@@ -22,7 +22,7 @@ public:
     // ending with CR LF). When it ends with body-level section properties, give their offset in
     // `markup` as `bodySectionAt` (npos otherwise): if another page follows, they are turned into
     // a section-break paragraph so that exactly one body-level w:sectPr stays, last in w:body.
-    bool AppendPage(const std::string &markup, std::size_t bodySectionAt = std::string::npos);
+    bool AppendPage(std::string_view markup, std::size_t bodySectionAt = std::string::npos);
 
     const std::filesystem::path &Path() const { return path_; }
 
@@ -47,8 +47,17 @@ private:
     std::uintmax_t finalSize_ = 0;
 };
 
+// A page's body markup, left where the builder wrote it: a page runs to megabytes, and cutting
+// the leading "<w:body>" off would move all of it.
+struct BodyMarkup {
+    std::string text;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view view() const { return std::string_view(text).substr(begin, end - begin); }
+};
+
 // The markup the builder would insert into w:body for what `compose` adds to an empty body.
-template <typename Compose> std::string ComposeBodyMarkup(Compose &&compose);
+template <typename Compose> BodyMarkup ComposeBodyMarkup(Compose &&compose);
 
 } // namespace quillmark
 
@@ -56,22 +65,23 @@ template <typename Compose> std::string ComposeBodyMarkup(Compose &&compose);
 
 namespace quillmark {
 
-template <typename Compose> std::string ComposeBodyMarkup(Compose &&compose) {
+template <typename Compose> BodyMarkup ComposeBodyMarkup(Compose &&compose) {
     CMarkup xml;
     xml.SetDocument("");
     xml.AddElement("w:body");
     xml.EnterElement();
     compose(xml);
-    // Cut in place: a page of many shapes runs to megabytes, and a copy would double them.
-    std::string text = xml.TakeDoc();
+    // Taken, not copied: a page of many shapes runs to megabytes.
+    BodyMarkup body;
+    body.text = xml.TakeDoc();
     static const std::string kOpen = "<w:body>\r\n";
-    const std::size_t start = text.find(kOpen);
-    const std::size_t end = text.rfind("</w:body>");
+    const std::size_t start = body.text.find(kOpen);
+    const std::size_t end = body.text.rfind("</w:body>");
     if (start == std::string::npos || end == std::string::npos || end < start + kOpen.size())
         return {};
-    text.erase(end);
-    text.erase(0, start + kOpen.size());
-    return text;
+    body.begin = start + kOpen.size();
+    body.end = end;
+    return body;
 }
 
 } // namespace quillmark

@@ -261,9 +261,10 @@ int WritePage(CConverterSession &session) {
     PageWriterState state;
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
-    const std::string markup = ComposeBodyMarkup([&](CMarkup &xml) {
+    const BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
         ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
     });
+    const std::string_view markup = body.view();
     // Body-level section properties are the last element of the page's markup.
     const std::size_t bodySection =
         state.closedBody ? markup.rfind("<w:sectPr") : std::string::npos;

@@ -80,8 +80,9 @@ TEST(DocumentPartTest, AppendingGivesTheBytesOfReloadingAfterEveryPage) {
 
         for (std::size_t i = 0; i < c.pages.size(); ++i) {
             const int page = static_cast<int>(i) + 1;
-            const std::string markup =
-                ComposeBodyMarkup([&](CMarkup &xml) { composePage(xml, page, c.pages[i]); });
+            const std::string markup(ComposeBodyMarkup([&](CMarkup &xml) {
+                                         composePage(xml, page, c.pages[i]);
+                                     }).view());
             ASSERT_TRUE(part.AppendPage(markup, isBodyLevel(c.pages[i]) ? markup.rfind("<w:sectPr")
                                                                         : std::string::npos));
             expectHandedPrefix();
@@ -98,8 +99,9 @@ TEST(DocumentPartTest, EveryStepLeavesAWellFormedPart) {
     DocumentPart part;
     ASSERT_TRUE(part.Start(dir / "document.xml"));
     for (int page = 1; page <= 3; ++page) {
-        const std::string markup = ComposeBodyMarkup(
-            [&](CMarkup &xml) { composePage(xml, page, SectionBreak::BodyLevel); });
+        const std::string markup(ComposeBodyMarkup([&](CMarkup &xml) {
+                                     composePage(xml, page, SectionBreak::BodyLevel);
+                                 }).view());
         ASSERT_TRUE(part.AppendPage(markup, markup.rfind("<w:sectPr")));
         const std::string text = test::ReadFile(dir / "document.xml");
         const std::string tail = "</w:sectPr>\r\n</w:body>\r\n</w:document>\r\n";
