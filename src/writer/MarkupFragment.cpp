@@ -59,16 +59,20 @@ void MarkupFragment::Open() {
     Element &e = elements_.back();
     e.startTagLength = static_cast<int>(text_.size()) - e.start;
     text_.append(kLineEnd);
-    open_.push_back({std::string(started_), static_cast<int>(elements_.size()) - 1});
+    open_.push_back({static_cast<int>(elements_.size()) - 1, static_cast<int>(started_.size())});
     pending_ = false;
 }
 
 void MarkupFragment::Close() {
     if (open_.empty())
         return;
+    const Opened opened = open_.back();
+    Element &e = elements_[static_cast<std::size_t>(opened.element)];
     const std::size_t endTag = text_.size();
-    text_.append("</").append(open_.back().name).append(">");
-    Element &e = elements_[static_cast<std::size_t>(open_.back().element)];
+    text_.append("</")
+        .append(text_, static_cast<std::size_t>(e.start) + 1,
+                static_cast<std::size_t>(opened.nameLength))
+        .append(">");
     e.endTagLength = static_cast<int>(text_.size() - endTag);
     e.length = static_cast<int>(text_.size()) - e.start;
     text_.append(kLineEnd);
@@ -92,6 +96,21 @@ void MarkupFragment::Text(std::string_view text) {
     e.length = static_cast<int>(text_.size()) - e.start;
     text_.append(kLineEnd);
     pending_ = false;
+}
+
+void MarkupFragment::Repeat(const Span &span) {
+    const int shift = static_cast<int>(text_.size() - span.textBegin);
+    const int indexShift = static_cast<int>(elements_.size() - span.elementBegin);
+    const int parent = open_.empty() ? -1 : open_.back().element;
+    const int firstInSpan = static_cast<int>(span.elementBegin);
+    elements_.reserve(elements_.size() + (span.elementEnd - span.elementBegin));
+    for (std::size_t i = span.elementBegin; i < span.elementEnd; ++i) {
+        Element e = elements_[i];
+        e.start += shift;
+        e.parent = e.parent < firstInSpan ? parent : e.parent + indexShift;
+        elements_.push_back(e);
+    }
+    text_.append(text_, span.textBegin, span.textEnd - span.textBegin);
 }
 
 } // namespace quillmark

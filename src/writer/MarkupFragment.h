@@ -30,6 +30,22 @@ public:
     // The started element holds `text` (escaped); without any text left it ends as End does.
     void Text(std::string_view text);
 
+    // A stretch of whole elements written earlier, to write again at the current place: a run
+    // per character mostly repeats the properties of the one before.
+    struct Span {
+        std::size_t textBegin = 0, textEnd = 0;
+        std::size_t elementBegin = 0, elementEnd = 0;
+    };
+    // Where the next element will start.
+    Span Here() const { return {text_.size(), text_.size(), elements_.size(), elements_.size()}; }
+    // Closes a span begun at `begin` with what was written since.
+    Span Since(const Span &begin) const {
+        return {begin.textBegin, text_.size(), begin.elementBegin, elements_.size()};
+    }
+    // Appends the span's bytes and elements again; its top elements become children of the
+    // innermost opened element.
+    void Repeat(const Span &span);
+
     const std::string &str() const { return text_; }
     bool empty() const { return text_.empty(); }
     // True when every started element has been ended or closed.
@@ -55,8 +71,8 @@ public:
 private:
     std::string text_;
     struct Opened {
-        std::string name;
-        int element; // index in elements_
+        int element;    // index in elements_; its name follows the '<' at its start
+        int nameLength; // so the end tag is copied from the start tag, without a string apiece
     };
     std::vector<Opened> open_; // the opened elements, outermost first
     std::vector<Element> elements_;

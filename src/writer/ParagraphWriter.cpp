@@ -193,12 +193,18 @@ void WriteColumnBreak(CMarkup &xml) {
     xml.LeaveElement();
 }
 
-void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
-    const bool blank = IsBlankText(record.text);
-    out.Start("w:r").Open();
-    if (record.tabBefore && !blank)
-        out.Start("w:tab").End();
+namespace {
 
+// The run properties a record gives are the same whenever these fields are.
+bool sameRunProperties(const TextCharRecord &a, const TextCharRecord &b) {
+    return a.fontName == b.fontName && a.fontSize == b.fontSize &&
+           std::equal(std::begin(a.color), std::end(a.color), std::begin(b.color)) &&
+           a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing &&
+           a.horizScale == b.horizScale && a.hasVerticalOffset == b.hasVerticalOffset &&
+           (!a.hasVerticalOffset || a.verticalOffset == b.verticalOffset);
+}
+
+void appendRunProperties(MarkupFragment &out, const TextCharRecord &record) {
     out.Start("w:rPr").Open();
     appendFontAndSize(out, record.fontName, WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
     out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
@@ -218,6 +224,25 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record) {
             .End();
     out.Start("w:kern").Attribute("w:val", "0").End();
     out.Close();
+}
+} // namespace
+
+void AppendRun(MarkupFragment &out, const TextCharRecord &record, RunPropertiesMemo *memo) {
+    const bool blank = IsBlankText(record.text);
+    out.Start("w:r").Open();
+    if (record.tabBefore && !blank)
+        out.Start("w:tab").End();
+
+    if (memo && memo->record && sameRunProperties(*memo->record, record)) {
+        out.Repeat(memo->properties);
+    } else {
+        const MarkupFragment::Span begin = out.Here();
+        appendRunProperties(out, record);
+        if (memo) {
+            memo->record = &record;
+            memo->properties = out.Since(begin);
+        }
+    }
 
     out.Start("w:t");
     if (blank)
@@ -234,8 +259,9 @@ void WriteRun(CMarkup &xml, const TextCharRecord &record) {
 
 void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records) {
     MarkupFragment runs;
+    RunPropertiesMemo memo;
     for (const TextCharRecord *record : records)
-        AppendRun(runs, *record);
+        AppendRun(runs, *record, &memo);
     if (!runs.empty())
         xml.AddSubDoc(runs);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "writer/MarkupFragment.h"
+
 #include "text/TextCharRecord.h"
 
 #include <functional>
@@ -37,7 +39,16 @@ void WriteRun(CMarkup &xml, const TextCharRecord &record);
 // The records as runs, one after another, inserted at once.
 void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records);
 
-// One record's run appended to `out`, as WriteRun writes it.
-void AppendRun(MarkupFragment &out, const TextCharRecord &record);
+// The last run properties written into a fragment, so that runs in a row that share them copy
+// the bytes instead of formatting them again.
+struct RunPropertiesMemo {
+    const TextCharRecord *record = nullptr;
+    MarkupFragment::Span properties;
+};
+
+// One record's run appended to `out`, as WriteRun writes it. With a memo, the runs appended to
+// the same fragment in a row share it.
+void AppendRun(MarkupFragment &out, const TextCharRecord &record,
+               RunPropertiesMemo *memo = nullptr);
 
 } // namespace quillmark
