@@ -18,6 +18,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace quillmark {
 
@@ -55,6 +56,8 @@ std::string writeCause() {
 CConverterSession::CConverterSession() = default;
 
 CConverterSession::~CConverterSession() {
+    if (readAhead_.joinable())
+        readAhead_.join();
     document_.reset();
     imageDevice_.reset();
     textDevice_.reset();
@@ -121,26 +124,82 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
 }
 
 void CConverterSession::resetDevices() {
+    pageRecords_.clear();
+    pageGraphics_.clear();
+    // A page being read ahead owns the devices until it is taken or dropped.
+    if (readAhead_.joinable())
+        return;
     if (imageDevice_)
         imageDevice_->resetPageGraphics();
     if (textDevice_)
         textDevice_->resetPageRecords();
 }
 
-int CConverterSession::ConvertPage(int pageNumber) {
+void CConverterSession::startReadAhead(int pageNumber) {
+    readAheadPage_ = pageNumber;
+    imageCounterBeforeReadAhead_ = imageDevice_->imageCounter();
+    readAheadRendered_ = false;
+    readAheadError_ = nullptr;
+    readAhead_ = std::thread([this, pageNumber] {
+        try {
+            TakePopplerDiagnostic();
+            readAheadRendered_ = CapturePage(*document_, pageNumber, *textDevice_, *imageDevice_);
+        } catch (...) {
+            readAheadError_ = std::current_exception();
+        }
+    });
+}
+
+bool CConverterSession::takeReadAhead(int pageNumber, bool &rendered) {
+    if (!readAhead_.joinable())
+        return false;
+    readAhead_.join();
+    if (readAheadPage_ != pageNumber) {
+        dropReadAhead();
+        return false;
+    }
+    readAheadPage_ = 0;
+    rendered = readAheadRendered_;
+    if (readAheadError_)
+        std::rethrow_exception(std::exchange(readAheadError_, nullptr));
+    return true;
+}
+
+void CConverterSession::dropReadAhead() {
+    if (readAhead_.joinable())
+        readAhead_.join();
+    else if (readAheadPage_ == 0)
+        return;
+    readAheadPage_ = 0;
+    readAheadError_ = nullptr;
+    imageDevice_->setImageCounter(imageCounterBeforeReadAhead_);
+    resetDevices();
+}
+
+int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
     if (!initialised_) {
         lastError_ = "the document is not open";
         return kPageOtherError;
     }
-    currentPage_ = pageNumber > pageCount_ ? pageCount_ : pageNumber;
+    currentPage_ = clampPage(pageNumber);
     try {
-        TakePopplerDiagnostic();
-        const bool rendered = CapturePage(*document_, currentPage_, *textDevice_, *imageDevice_);
+        bool rendered = false;
+        if (!takeReadAhead(currentPage_, rendered)) {
+            TakePopplerDiagnostic();
+            rendered = CapturePage(*document_, currentPage_, *textDevice_, *imageDevice_);
+        }
         if (!rendered) {
             resetDevices();
             lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";
             return kPageOtherError;
         }
+        // The writer takes the page over; the devices are free for the next one.
+        pageRecords_.swap(textDevice_->records());
+        pageGraphics_.swap(imageDevice_->graphics());
+        textDevice_->resetPageRecords();
+        imageDevice_->resetPageGraphics();
+        if (nextPage > 0 && clampPage(nextPage) > 0)
+            startReadAhead(clampPage(nextPage));
         errno = 0;
         if (WritePage(*this) != 0) {
             // document.xml may now end in half a page: packaging it would pass a damaged
@@ -190,6 +249,7 @@ bool CConverterSession::finishDeflatedDocument(DeflatedPart &part) {
 }
 
 fs::path CConverterSession::Finish() {
+    dropReadAhead();
     finishWarning_.clear();
     if (!initialised_) {
         lastError_ = "the document is not open";

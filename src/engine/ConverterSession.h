@@ -2,10 +2,14 @@
 
 #include "engine/PackageFolders.h"
 #include "engine/PartDeflater.h"
+#include "graphics/PageGraphic.h"
+#include "text/TextCharRecord.h"
 #include "writer/DocumentPart.h"
 
+#include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 
 class PDFDoc;
 class XRef;
@@ -42,8 +46,9 @@ public:
     void SetLastPage(int page) { lastPage_ = page; }
 
     // Converts one page (a number past the end converts the last page). Returns kPageOk or a
-    // negative code, with the cause in LastError().
-    int ConvertPage(int pageNumber);
+    // negative code, with the cause in LastError(). Naming the page that will be asked for next
+    // lets it be read while this one is written; the result is the same.
+    int ConvertPage(int pageNumber, int nextPage = 0);
 
     // Packages the pages converted so far. Returns the .docx path, or an empty path with the
     // cause in LastError() (or in FinishWarning() when the target is open elsewhere).
@@ -63,10 +68,24 @@ public:
     int CurrentPage() const { return currentPage_; }
     TextOutputDev *TextDevice() const { return textDevice_.get(); }
     ImageOutputDev *ImageDevice() const { return imageDevice_.get(); }
+    // The page being written: its records and graphics, taken from the capture devices, which
+    // may meanwhile be reading the next page.
+    CharacterList &PageRecords() { return pageRecords_; }
+    GraphicsList &PageGraphics() { return pageGraphics_; }
 
 private:
     int fail(const std::string &cause);
     void resetDevices();
+    int clampPage(int pageNumber) const {
+        return pageNumber > pageCount_ ? pageCount_ : pageNumber;
+    }
+    // Reads a page into the capture devices on a second thread.
+    void startReadAhead(int pageNumber);
+    // Waits for the page read ahead, if any; true when it is `pageNumber` and is now in the
+    // devices (`rendered` tells whether Poppler could read it; its failure is thrown again).
+    bool takeReadAhead(int pageNumber, bool &rendered);
+    // Waits for a page read ahead that is not wanted any more and empties the devices.
+    void dropReadAhead();
     bool finishDeflatedDocument(DeflatedPart &part);
 
     DocumentPart documentPart_;              // word/document.xml, grown page by page
@@ -78,6 +97,13 @@ private:
     int pageCount_ = 1;
     std::unique_ptr<ImageOutputDev> imageDevice_;
     std::unique_ptr<TextOutputDev> textDevice_;
+    CharacterList pageRecords_;
+    GraphicsList pageGraphics_;
+    std::thread readAhead_; // the only user of the document and the devices while it runs
+    int readAheadPage_ = 0;
+    int imageCounterBeforeReadAhead_ = 0;
+    bool readAheadRendered_ = false;
+    std::exception_ptr readAheadError_;
     PackageFolders folders_;
     fs::path pdfPath_;
     bool initialised_ = false;

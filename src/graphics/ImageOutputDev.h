@@ -29,6 +29,9 @@ public:
 
     // Empties the page's graphics list; the image counter keeps counting.
     void resetPageGraphics();
+    // The number the next image file gets: a page read and then dropped gives its numbers back.
+    int imageCounter() const { return imageCounter_; }
+    void setImageCounter(int next) { imageCounter_ = next; }
 
     // The interpreter drawing the current page (for pattern cells).
     void setGfx(Gfx *gfx) { gfx_ = gfx; }

@@ -85,9 +85,12 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
                 return 1;
             }
             list->SetText(i, kColIndicator, ProgressText(j, count));
-            const int page =
-                pages[static_cast<std::size_t>(j)] > 0 ? pages[static_cast<std::size_t>(j)] : 1;
-            if (session.ConvertPage(page) != kPageOk)
+            const auto pageAt = [&](int k) {
+                return pages[static_cast<std::size_t>(k)] > 0 ? pages[static_cast<std::size_t>(k)]
+                                                              : 1;
+            };
+            const int next = j + 1 < count ? pageAt(j + 1) : 0;
+            if (session.ConvertPage(pageAt(j), next) != kPageOk)
                 report(onMessage,
                        {WorkerMessage::Kind::PageFailed, i, file, "", session.LastError(), ""});
         }

@@ -239,8 +239,8 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
 }
 
 int WritePage(CConverterSession &session) {
-    PageLayout layout = AnalysePage(session.TextDevice()->records());
-    GraphicsList *graphics = session.ImageDevice() ? &session.ImageDevice()->graphics() : nullptr;
+    PageLayout layout = AnalysePage(session.PageRecords());
+    GraphicsList *graphics = &session.PageGraphics();
     const bool hasGraphics = graphics && !graphics->empty();
     // A page with neither text nor graphics adds nothing: the document part stays as it is.
     if (layout.sections.empty() && layout.boxed.empty() && !hasGraphics)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace quillmark {
 namespace {
@@ -153,6 +154,57 @@ TEST(ConverterSessionTest, PageThatCannotBeWrittenLeavesNoPackageAndTheEarlierDo
         << session.LastError();
     EXPECT_EQ(test::ReadFile(dir / "out/in/PdfTransResult/in.docx"), "earlier");
     EXPECT_FALSE(fs::exists(dir / "out/in/PdfTransResult/tmp.zip"));
+}
+
+// Every entry of a package, by name.
+std::map<std::string, std::string> packageEntries(const fs::path &docx) {
+    std::map<std::string, std::string> entries;
+    for (const std::string &name : test::ZipEntries(docx))
+        entries[name] = test::ZipEntry(docx, name);
+    return entries;
+}
+
+TEST(ConverterSessionTest, ReadingTheNextPageAheadGivesTheSamePackage) {
+    // Pictures on most pages: their file numbers run on across pages and must not shift.
+    const fs::path pdf = test::CorpusFile("samples/demo-issue-340.pdf");
+    struct Case {
+        const char *name;
+        std::vector<int> pages;
+        std::vector<int> hints; // the page named as the next one at each step; 0 for none
+    } cases[] = {
+        {"pages in order, each naming the next", {1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 0}},
+        {"backwards", {4, 3, 2}, {3, 2, 0}},
+        {"hints that turn out wrong", {1, 2, 3, 5}, {3, 4, 6, 7}},
+        {"stopped while the next page is read", {1, 2}, {2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir;
+        const auto convert = [&](const std::string &out, bool withHints) {
+            CConverterSession session;
+            EXPECT_EQ(session.Init(pdf, (dir / out).string(), ""), 8) << session.LastError();
+            session.SetFirstPage(c.pages.front());
+            session.SetLastPage(c.pages.back());
+            for (std::size_t i = 0; i < c.pages.size(); ++i)
+                EXPECT_EQ(session.ConvertPage(c.pages[i], withHints ? c.hints[i] : 0), kPageOk)
+                    << session.LastError();
+            const fs::path docx = session.Finish();
+            EXPECT_FALSE(docx.empty()) << session.LastError();
+            return packageEntries(docx);
+        };
+        const auto plain = convert("plain", false);
+        const auto ahead = convert("ahead", true);
+        const auto names = [](const std::map<std::string, std::string> &entries) {
+            std::vector<std::string> list;
+            for (const auto &entry : entries)
+                list.push_back(entry.first);
+            return list;
+        };
+        EXPECT_GT(plain.size(), 10u);
+        ASSERT_EQ(names(plain), names(ahead));
+        for (const auto &[name, bytes] : plain)
+            EXPECT_TRUE(bytes == ahead.at(name)) << name << " differs";
+    }
 }
 
 } // namespace
