@@ -26,6 +26,8 @@ namespace {
 constexpr double kBaselineShare = 0.8;
 // A line reaching over the one above keeps at least this share of its own height.
 constexpr double kMinHeightShare = 0.5;
+// Share of its width by which a line may run on past the page's right edge.
+constexpr double kRunOnShare = 0.1;
 
 } // namespace
 
@@ -129,9 +131,15 @@ double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHea
     if (section.columns.empty() || section.columns.front().empty())
         return 0;
     const TextCharRecord &head = *section.columns.front().front()->front();
+    // A line may also run on past the page's right edge, by a tenth of its width: the PDF may set
+    // it right up to the edge or over it, and a wider substitute font must not wrap it there.
+    const double pageWidth = std::isfinite(head.pageWidth) ? std::max(head.pageWidth, 0.0) : 0.0;
+    const double pastEdge = std::isfinite(lineHead.lineWidth)
+                                ? kRunOnShare * std::clamp(lineHead.lineWidth, 0.0, pageWidth)
+                                : 0.0;
     const int count = std::clamp(head.columnCount, 1, kMaxColumns);
     if (count == 1)
-        return 0;
+        return pastEdge;
     // Lines of the first column keep a column left of 0; the others that of their region.
     int index = 0;
     for (int i = 1; i < count && lineHead.columnLeft != 0; ++i)
@@ -139,31 +147,38 @@ double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHea
             index = i;
     const auto at = static_cast<std::size_t>(index);
     const double right = (index == 0 ? 0.0 : head.columnLefts[at]) + head.columnWidths[at];
-    return std::max(0.0, head.pageWidth - right);
+    return std::max(0.0, head.pageWidth - right) + pastEdge;
 }
 
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
-                    const LineGroup &line, bool opensColumns) {
+                    const LineGroup &line, bool headsColumn, bool opensColumns) {
     const TextCharRecord &r = *line.front();
     // LibreOffice sets the baseline of an exact-height line at 80 % of its height: the paragraph
-    // starts that far above the baseline, and the one above ends 20 % of its height below its own.
+    // starts that far above the baseline.
     const double height = r.base - r.lineTop2;
-    double gap = 0;
     const TextCharRecord *reference = nullptr;
-    double above = 0; // where the paragraph above ends
-    if (r.lineAbove == -1) {
-        gap = r.base - kBaselineShare * height;
+    if (r.lineAbove >= 0 && static_cast<std::size_t>(r.lineAbove) < lines.size())
+        reference = lines[static_cast<std::size_t>(r.lineAbove)].front(); // sorted: index = line
+    else if (r.lineAbove == -1)
         reference = &r;
-    } else if (r.lineAbove >= 0 && static_cast<std::size_t>(r.lineAbove) < lines.size()) {
-        // Lines keep their sorted position as their index.
-        reference = lines[static_cast<std::size_t>(r.lineAbove)].front();
-        const auto written = state.writtenHeights.find(reference->lineIndex);
-        const double referenceHeight = written != state.writtenHeights.end()
-                                           ? written->second
-                                           : reference->base - reference->lineTop2;
-        above = reference->base + (1 - kBaselineShare) * referenceHeight;
-        gap = r.base - kBaselineShare * height - above;
+    double above = 0; // where the paragraph above ends
+    bool placed = reference != nullptr;
+    if (headsColumn || r.lineAbove == -1) {
+        // A column starts at the top of its section, below the whole section before it.
+        above = state.sectionTop;
+    } else if (reference) {
+        const auto bottom = state.writtenBottoms.find(reference->lineIndex);
+        if (bottom != state.writtenBottoms.end()) {
+            above = bottom->second;
+        } else {
+            const auto written = state.writtenHeights.find(reference->lineIndex);
+            const double referenceHeight = written != state.writtenHeights.end()
+                                               ? written->second
+                                               : reference->base - reference->lineTop2;
+            above = reference->base + (1 - kBaselineShare) * referenceHeight;
+        }
     }
+    double gap = placed ? r.base - kBaselineShare * height - above : 0;
     state.nextLineHeight = 0;
     if (gap < 0 && reference && reference != &r && height > 0) {
         // The line reaches over the one above: its paragraph starts right below it and is made
@@ -173,6 +188,10 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
     }
     if (gap < 0)
         gap = 0;
+    const double written = state.nextLineHeight > 0 ? state.nextLineHeight : height;
+    const double bottom = above + gap + std::max(written, 0.0);
+    state.writtenBottoms[r.lineIndex] = bottom;
+    state.sectionBottom = std::max(state.sectionBottom, bottom);
     // Blank paragraphs of exactly 10 pt take the bulk of the gap.
     constexpr double kBlankParagraphPoints = 10.0;
     const long blanks = static_cast<long>(gap / kBlankParagraphPoints);
@@ -213,11 +232,15 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
                 const LineGroup &line = *column[k];
                 const bool opensColumns = c == 0 && k == 0 && section.columns.size() > 1;
                 state.roomRight = ColumnRoomRight(section, *line.front());
-                const double remainder = FillGapAbove(state, xml, layout.lines, line, opensColumns);
+                const double remainder =
+                    FillGapAbove(state, xml, layout.lines, line, k == 0, opensColumns);
                 WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
             }
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
+        // LibreOffice drops the empty section-break paragraph: the next section starts right
+        // below this one's longest column.
+        state.sectionTop = state.sectionBottom;
     }
     if (count > 0 || (!graphicsRuns && layout.boxed.empty()))
         return;

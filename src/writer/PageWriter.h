@@ -29,6 +29,13 @@ struct PageWriterState {
     // own), and the height each line's paragraph got, by line index.
     double nextLineHeight = 0;
     std::unordered_map<int, double> writtenHeights;
+    // Where LibreOffice ends each line's paragraph, by line index, in points from the page's top:
+    // a line that could not be set at its baseline lands lower, and what follows it starts lower.
+    std::unordered_map<int, double> writtenBottoms;
+    // Top of the section being written: the foot of the longest column of the section before.
+    double sectionTop = 0;
+    // Foot of the longest column of the section being written so far.
+    double sectionBottom = 0;
 };
 
 // The namespaces declared on w:document, in the order they are written.
@@ -67,19 +74,21 @@ PageLayout AnalysePage(CharacterList &records);
 // Links the head of every line to the line above it (lineAbove), within and across sections.
 void LinkLinesAbove(std::vector<TextSection> &sections);
 
-// Points between the right edge of the Word column that holds `lineHead`'s line and the page's
-// right edge; 0 in a section of one column.
+// Points past the right edge of the Word column that holds `lineHead`'s line that the line may
+// run on into: up to the page's right edge, and a tenth of the line's width beyond it.
 double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHead);
 
 // The geometry stored on a section's head record.
 SectionGeometry SectionGeometryOf(const TextSection &section);
 
 // Writes the blank paragraphs that reproduce the gap above a line and returns the remainder, in
-// points, for the line paragraph's spacing before. For the first line of a section of several
-// columns (`opensColumns`) that no blank paragraph precedes, the remainder goes into a spacer
-// paragraph of its own and 0 is returned.
+// points, for the line paragraph's spacing before. The gap runs from where the paragraph above
+// ends, or for the first line of a column (`headsColumn`) from state.sectionTop. For the first
+// line of a section of several columns (`opensColumns`) that no blank paragraph precedes, the
+// remainder goes into a spacer paragraph of its own and 0 is returned. Records where the line's
+// paragraph will end.
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
-                    const LineGroup &line, bool opensColumns = false);
+                    const LineGroup &line, bool headsColumn = false, bool opensColumns = false);
 
 // Writes the analysed page into the builder, whose cursor is inside w:body with no current
 // element. `graphicsRuns` writes the page's graphics into the first line paragraph; a page without

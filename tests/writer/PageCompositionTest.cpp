@@ -81,6 +81,14 @@ std::string paragraphOf(const std::string &xml, const std::string &text) {
     return xml.substr(start, xml.find("</w:p>", at) - start);
 }
 
+// Points a paragraph may run on past its column's right edge (its negative right indent); 0
+// without one.
+double roomRight(const std::string &paragraph) {
+    const std::string key = "w:right=\"";
+    const std::size_t at = paragraph.find(key);
+    return at == std::string::npos ? 0.0 : -std::stod(paragraph.substr(at + key.size())) / 20.0;
+}
+
 TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
     // A heading across the page, then two columns whose first lines sit 4 pt below it.
     std::string content = "BT /F1 12 Tf 72 700 Td (Heading heading heading heading heading heading "
@@ -102,12 +110,13 @@ TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
     const std::size_t spacer = xml.rfind("<w:p>", leftAt - 1);
     EXPECT_TRUE(contains(xml.substr(spacer, leftAt - spacer), "w:line=\"")) << xml;
     EXPECT_FALSE(contains(xml.substr(spacer, leftAt - spacer), "<w:t>"));
-    // The right column opens with its break. A left-column line may run on to the page's edge
-    // rather than wrap; the last column ends there already.
+    // The right column opens with its break. Rather than wrap, a left-column line may run on to
+    // the page's edge and a tenth of its width (58 pt here) beyond; a line of the last column,
+    // which ends at the page's edge, only that tenth.
     const std::string right = paragraphOf(xml, "R");
     EXPECT_TRUE(contains(right, "<w:br w:type=\"column\"/>")) << right;
-    EXPECT_TRUE(contains(left, "w:right=\"-")) << left;
-    EXPECT_FALSE(contains(right, "w:right=")) << right;
+    EXPECT_GT(roomRight(left), roomRight(right) + 100.0) << left << right;
+    EXPECT_GT(roomRight(right), 5.0) << right;
 }
 
 TEST(PageCompositionTest, TextOverALineFloatsAndLeavesTheFlowInPlace) {
@@ -147,6 +156,48 @@ TEST(PageCompositionTest, TightlySetLinesKeepTheirBaselines) {
     }
     EXPECT_TRUE(contains(paragraphOf(xml, "S"), "w:before=\"0.000000\""));
     EXPECT_TRUE(contains(paragraphOf(xml, "T"), "w:before=\"0.000000\""));
+}
+
+TEST(PageCompositionTest, ALineSetLowLeavesTheNextLessSpaceAbove) {
+    // "Small" reaches too far over the 24 pt line above it to land on its baseline: its paragraph
+    // starts where that line's ends (4.8 pt below its baseline), keeps half its 12 pt height and
+    // so ends 10.8 pt below the baseline above, 4.3 pt lower than its own place. "Next", 30 pt
+    // below the 24 pt line, starts 9.6 pt above its baseline: 9.6 pt from where "Small" ends.
+    // (Drawn last, "Small" does not join the line it overlaps.)
+    const std::string xml = convert(test::MakePdf({"BT /F1 24 Tf 72 700 Td (Big) Tj ET\n"
+                                                   "BT /F1 12 Tf 72 670 Td (Next) Tj ET\n"
+                                                   "BT /F1 12 Tf 72 693.5 Td (Small) Tj ET"}));
+    const std::string small = paragraphOf(xml, "S");
+    ASSERT_FALSE(small.empty()) << xml;
+    EXPECT_TRUE(contains(small, "w:line=\"120.000000\"")) << small;
+    const std::string next = paragraphOf(xml, "N");
+    EXPECT_TRUE(contains(next, "w:before=\"192.000000\"")) << next;
+    EXPECT_EQ(xml.find("<w:p>", xml.find(small) + 1), xml.find(next)) << xml;
+}
+
+TEST(PageCompositionTest, ASectionStartsBelowTheLongestColumnOfTheOneAbove) {
+    // Two columns under a heading; the last right-column line, set in 24 pt, ends 4.8 pt below
+    // its baseline (166.8 pt down), lower than the 6 pt line beside it, whose baseline lies 1 pt
+    // lower. The line across the page below, baseline 192 pt down, starts 9.6 pt above it: a
+    // blank paragraph and 5.6 pt below the right column.
+    std::string content = "BT /F1 12 Tf 72 700 Td (Heading heading heading heading heading heading "
+                          "heading heading heading) Tj ET\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string y = std::to_string(684 - 14 * i);
+        content +=
+            "BT /F1 12 Tf 72 " + y + " Td (Left" + std::to_string(i) + " words here) Tj ET\n";
+        content +=
+            "BT /F1 12 Tf 330 " + y + " Td (Right" + std::to_string(i) + " words here) Tj ET\n";
+    }
+    content += "BT /F1 6 Tf 72 629 Td (Lsmall words here) Tj ET\n"
+               "BT /F1 24 Tf 330 630 Td (Rbig words) Tj ET\n"
+               "BT /F1 12 Tf 72 600 Td (Across the page across the page across the page "
+               "across the page across) Tj ET";
+    const std::string xml = convert(test::MakePdf({content}));
+    ASSERT_EQ(count(xml, "<w:cols w:num=\"2\""), 1u) << xml;
+    const std::string across = paragraphOf(xml, "A");
+    ASSERT_FALSE(across.empty()) << xml;
+    EXPECT_TRUE(contains(across, "w:before=\"112.000000\"")) << across;
 }
 
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
