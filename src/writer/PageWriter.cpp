@@ -14,6 +14,7 @@
 #include "writer/LineAnalysis.h"
 #include "writer/ParagraphWriter.h"
 #include "writer/TextBoxWriter.h"
+#include "writer/WordUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,24 +179,30 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
             above = reference->base + (1 - kBaselineShare) * referenceHeight;
         }
     }
-    double gap = placed ? r.base - kBaselineShare * height - above : 0;
-    state.nextLineHeight = 0;
+    // LibreOffice reads whole twentieths of a point and drops the rest, which would lift every
+    // line a little more than the one above: heights and spacing are written whole, and where
+    // the paragraph ends follows what is written.
+    const auto whole = [](double points) {
+        return std::round(points * kTwipsPerPoint) / kTwipsPerPoint;
+    };
+    double written = whole(height);
+    double gap = placed ? r.base - kBaselineShare * written - above : 0;
     if (gap < 0 && reference && reference != &r && height > 0) {
         // The line reaches over the one above: its paragraph starts right below it and is made
         // less high, so that its baseline still lands in place (it gives up at most half).
-        state.nextLineHeight =
-            std::max((r.base - above) / kBaselineShare, kMinHeightShare * height);
+        written = whole(std::max((r.base - above) / kBaselineShare, kMinHeightShare * height));
     }
+    state.nextLineHeight = written;
     if (gap < 0)
         gap = 0;
-    const double written = state.nextLineHeight > 0 ? state.nextLineHeight : height;
-    const double bottom = above + gap + std::max(written, 0.0);
-    state.writtenBottoms[r.lineIndex] = bottom;
-    state.sectionBottom = std::max(state.sectionBottom, bottom);
     // Blank paragraphs of exactly 10 pt take the bulk of the gap.
     constexpr double kBlankParagraphPoints = 10.0;
     const long blanks = static_cast<long>(gap / kBlankParagraphPoints);
-    const double remainder = gap - kBlankParagraphPoints * static_cast<double>(blanks);
+    const double remainder = whole(gap - kBlankParagraphPoints * static_cast<double>(blanks));
+    const double bottom = above + kBlankParagraphPoints * static_cast<double>(blanks) + remainder +
+                          std::max(written, 0.0);
+    state.writtenBottoms[r.lineIndex] = bottom;
+    state.sectionBottom = std::max(state.sectionBottom, bottom);
     state.columnBreakPlaced = false;
     for (long k = 0; k < blanks; ++k) {
         const bool columnBreak = k == 0 && r.columnBreakBefore;

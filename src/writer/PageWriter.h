@@ -25,7 +25,7 @@ struct PageWriterState {
     // Points from the current column's right edge to the page's: a line may run on into them
     // rather than wrap.
     double roomRight = 0;
-    // Exact height for the next line's paragraph when it must differ from the line's own (0: its
+    // Exact height for the next line's paragraph as the gap above it was measured (0: the line's
     // own), and the height each line's paragraph got, by line index.
     double nextLineHeight = 0;
     std::unordered_map<int, double> writtenHeights;

@@ -141,14 +141,15 @@ TEST(PageCompositionTest, TightlySetLinesKeepTheirBaselines) {
     // 12 pt text on 9 pt leading. LibreOffice puts the baseline of an exact-height line at 80 % of
     // its height, so a 12 pt line ends 2.4 pt below its baseline, and the next one, starting right
     // there, must be 8.25 pt high to put its baseline 9 pt lower (6.6 pt = 80 % of 8.25 pt); that
-    // one ends 1.65 pt below, and the third needs 9.1875 pt.
+    // one ends 1.65 pt below, and the third needs 9.1875 pt, written in whole twentieths of a
+    // point as LibreOffice reads them: 9.2 pt.
     const std::string xml = convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (First) Tj ET\n"
                                                    "BT /F1 12 Tf 72 691 Td (Second) Tj ET\n"
                                                    "BT /F1 12 Tf 72 682 Td (Third) Tj ET"}));
     const struct {
         const char *text;
         const char *line;
-    } expected[] = {{"F", "240.000000"}, {"S", "165.000000"}, {"T", "183.750000"}};
+    } expected[] = {{"F", "240.000000"}, {"S", "165.000000"}, {"T", "184.000000"}};
     for (const auto &e : expected) {
         const std::string p = paragraphOf(xml, e.text);
         ASSERT_FALSE(p.empty()) << xml;
