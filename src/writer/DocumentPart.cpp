@@ -2,6 +2,7 @@
 
 #include "writer/CMarkup.h"
 #include "writer/PageWriter.h"
+#include "writer/SectionProperties.h"
 
 #include <algorithm>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace {
 constexpr const char *kDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr const char *kTail = "</w:body>\r\n</w:document>\r\n";
-constexpr const char *kParagraphOpen = "<w:p>\r\n<w:pPr>\r\n";
+const std::string kParagraphOpen = std::string("<w:p>\r\n<w:pPr>\r\n") + kSectionBreakLine + "\r\n";
 constexpr const char *kParagraphClose = "</w:pPr>\r\n</w:p>\r\n";
 
 // Writes the pieces one after another from `offset` on, without joining them first: a page's

@@ -1,5 +1,7 @@
 #include "writer/SectionProperties.h"
 
+#include <string>
+
 #include "writer/CMarkup.h"
 #include "writer/WordUnits.h"
 
@@ -57,6 +59,7 @@ void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBre
         xml.EnterElement();
         xml.AddElement("w:pPr");
         xml.EnterElement();
+        xml.AddSubDoc(std::string(kSectionBreakLine) + "\r\n");
         writeSectionProperties(xml, geometry, kind == SectionBreak::ContinuousParagraph);
         xml.LeaveElement();
         xml.LeaveElement();

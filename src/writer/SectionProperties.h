@@ -23,6 +23,12 @@ enum class SectionBreak {
     ContinuousParagraph, // a section-break paragraph, the next section continues the page
 };
 
+// The line of a section-break paragraph. Word sets that paragraph as a line of the default
+// font at the foot of the section's last column, which would push every later section on the
+// page down; an exact height of one twip makes it vanish (LibreOffice drops the paragraph).
+inline constexpr const char *kSectionBreakLine =
+    "<w:spacing w:before=\"0\" w:after=\"0\" w:lineRule=\"exact\" w:line=\"1\"/>";
+
 // Adds the section's w:sectPr (inside a paragraph for the paragraph kinds) after the cursor;
 // the builder's cursor must be inside w:body.
 void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBreak kind);

@@ -2,6 +2,7 @@
 #include "support/TestPdf.h"
 #include "writer/CMarkup.h"
 #include "writer/PageWriter.h"
+#include "writer/SectionProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +108,9 @@ TEST(DocumentPartTest, EveryStepLeavesAWellFormedPart) {
         const std::string tail = "</w:sectPr>\r\n</w:body>\r\n</w:document>\r\n";
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
         std::size_t paragraphSections = 0;
-        for (std::size_t at = text.find("<w:pPr>\r\n<w:sectPr>"); at != std::string::npos;
-             at = text.find("<w:pPr>\r\n<w:sectPr>", at + 1))
+        const std::string breakParagraph = std::string(kSectionBreakLine) + "\r\n<w:sectPr>";
+        for (std::size_t at = text.find(breakParagraph); at != std::string::npos;
+             at = text.find(breakParagraph, at + 1))
             ++paragraphSections;
         EXPECT_EQ(paragraphSections, static_cast<std::size_t>(page - 1))
             << "earlier pages' sections moved into paragraphs";

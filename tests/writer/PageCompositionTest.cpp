@@ -1,6 +1,7 @@
 // Whole pages through the session: small PDFs in, word/document.xml checked.
 #include "engine/ConverterSession.h"
 #include "support/TestPdf.h"
+#include "writer/SectionProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(PageCompositionTest, OnlyOneBodyLevelSectionWhateverThePageOrder) {
     // Page 3 equals the page count and page 2 ends the list: both count as "last".
     const std::string xml = convert(test::MakePdf({page, page, page}), {3, 2});
     EXPECT_EQ(count(xml, "<w:sectPr>"), 2u) << xml;
-    EXPECT_EQ(count(xml, "<w:pPr>\r\n<w:sectPr>"), 1u);
+    EXPECT_EQ(count(xml, std::string(kSectionBreakLine) + "\r\n<w:sectPr>"), 1u);
     EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
 }
 

@@ -35,9 +35,13 @@ const std::string kLetterProps =
 const std::string kBodyLevel = "<w:sectPr>\r\n" + kLetterProps + "</w:sectPr>\r\n";
 const std::string kBodyLevelContinuous =
     "<w:sectPr>\r\n<w:type w:val=\"continuous\"/>\r\n" + kLetterProps + "</w:sectPr>\r\n";
-const std::string kNewPage = "<w:p>\r\n<w:pPr>\r\n" + kBodyLevel + "</w:pPr>\r\n</w:p>\r\n";
+// A section-break paragraph's own line is one twip high, so that Word does not give it a line.
+const std::string kBreakLine =
+    "<w:spacing w:before=\"0\" w:after=\"0\" w:lineRule=\"exact\" w:line=\"1\"/>\r\n";
+const std::string kNewPage =
+    "<w:p>\r\n<w:pPr>\r\n" + kBreakLine + kBodyLevel + "</w:pPr>\r\n</w:p>\r\n";
 const std::string kContinuous =
-    "<w:p>\r\n<w:pPr>\r\n" + kBodyLevelContinuous + "</w:pPr>\r\n</w:p>\r\n";
+    "<w:p>\r\n<w:pPr>\r\n" + kBreakLine + kBodyLevelContinuous + "</w:pPr>\r\n</w:p>\r\n";
 
 TEST(PageWriterTest, SectionBreaksOfAPage) {
     struct Case {
