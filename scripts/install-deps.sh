@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config ccache clang-format dpkg-dev file
   googletest libgtest-dev libgmock-dev
   # engine
-  libpoppler-private-dev poppler-data libzip-dev libfontconfig-dev
+  libpoppler-private-dev poppler-data libzip-dev libfontconfig-dev zlib1g-dev libpng-dev
   # desktop program and raster work
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev
   # preview renderer (MuPDF, static, with the libraries it needs)

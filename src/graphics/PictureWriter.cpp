@@ -1,5 +1,6 @@
 // Pictures of a page: their files, their relationships and their VML runs.
 #include "graphics/PictureWriter.h"
+#include "graphics/PngEncoding.h"
 
 #include "graphics/ShapeWriter.h"
 #include "writer/CMarkup.h"
@@ -7,9 +8,6 @@
 #include "writer/WordUnits.h"
 
 #include <Error.h>
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -97,21 +95,6 @@ bool IsPicture(const PageGraphic &graphic) {
            graphic.frameHeight > 0 && std::isfinite(graphic.frameX) &&
            std::isfinite(graphic.frameY) && std::isfinite(graphic.frameWidth) &&
            std::isfinite(graphic.frameHeight);
-}
-
-std::string EncodePng(const QImage &image, int level) {
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // The PNG writer takes the zlib level as a quality: level = (100 - quality) × 9 / 91.
-    const int clamped = std::clamp(level, 0, 9);
-    writer.setQuality(100 - (clamped * 91 + 8) / 9);
-    if (!writer.write(image))
-        return {};
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,

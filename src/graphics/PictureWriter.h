@@ -11,15 +11,8 @@ namespace quillmark {
 
 class CMarkup;
 
-// zlib level of the PNG files written (0 none … 9 smallest). Chosen by measurement: level 1 is
-// three to five times faster than the default 6 and the files grow by about a tenth.
-inline constexpr int kPngCompressionLevel = 1;
-
 // True for an image record that becomes a picture: not a path, not a merged mask, with a frame.
 bool IsPicture(const PageGraphic &graphic);
-
-// The PNG file of an image; empty when it cannot be encoded.
-std::string EncodePng(const QImage &image, int level = kPngCompressionLevel);
 
 // Gives every picture of the page its relationship id ("rID" + page × 10000 + list position,
 // another unique id when that one is taken or the position passes 9999), appends the image
