@@ -44,8 +44,15 @@ void setLineExtents(LineGroup &line, int index) {
     head.lineTop = top;
     head.lineBottom = bottom;
     head.lineTop2 = top2;
-    const TextCharRecord &last = *line.back();
-    head.lineWidth = line.size() > 1 ? last.x - head.x + last.width : head.width;
+    // The line ends at its last visible record and the one space after it: a cell padded with
+    // spaces past its clip (spreadsheet exports do this) must not reach over the next cell of its
+    // row, while the usual space at a line's end still counts.
+    auto last = std::find_if(line.rbegin(), line.rend(),
+                             [](const TextCharRecord *r) { return !IsBlankText(r->text); });
+    if (last != line.rend() && last != line.rbegin())
+        --last;
+    const TextCharRecord &end = last == line.rend() ? *line.back() : **last;
+    head.lineWidth = &end != &head ? end.x - head.x + end.width : head.width;
 }
 
 } // namespace

@@ -8,7 +8,8 @@ namespace quillmark {
 // text line that follow each other closely. Lines with no visible character and lines that would
 // start at a rotated record are left out. Each line is sorted left to right, the lines top to
 // bottom, and the line head (first record) gets lineIndex, lineTop, lineBottom, lineTop2 and
-// lineWidth. The records stay owned by `records`.
+// lineWidth (up to the first white-space record after the last visible one: padding past that
+// stays in the line but shows nothing). The records stay owned by `records`.
 LineList buildPageLines(const CharacterList &records);
 
 } // namespace quillmark

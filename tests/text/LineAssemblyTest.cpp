@@ -147,6 +147,34 @@ TEST(LineAssemblyTest, SetsExtentsOnTheHeadOnly) {
     EXPECT_EQ(single.lineWidth, 7);
 }
 
+// A cell padded with spaces past its clip must not reach over the next cell of its row: the line
+// ends one white-space record after its last visible one; white space before or inside counts.
+TEST(LineAssemblyTest, LineWidthEndsOneSpaceAfterTheLastVisibleCharacter) {
+    struct Case {
+        const char *name;
+        CharacterList records;
+        double width;
+    } cases[] = {
+        {"padding after the first space",
+         page({{"a", 0, 5, 100},
+               {"b", 5, 5, 100},
+               {" ", 10, 3, 100},
+               {" ", 13, 3, 100},
+               {" ", 16, 3, 100}}),
+         13},
+        {"one trailing space counts", page({{"a", 0, 5, 100}, {" ", 5, 3, 100}}), 8},
+        {"padding drawn before the text",
+         page({{" ", 8, 3, 100}, {" ", 5, 3, 100}, {"a", 0, 5, 100}}), 8},
+        {"space between words", page({{"a", 0, 5, 100}, {" ", 5, 3, 100}, {"b", 8, 5, 100}}), 13},
+        {"leading space", page({{" ", 0, 3, 100}, {"a", 3, 5, 100}}), 8},
+    };
+    for (const Case &c : cases) {
+        const LineList lines = buildPageLines(c.records);
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(lines[0].front()->lineWidth, c.width) << c.name;
+    }
+}
+
 // White space as the wide-character classification has it, independent of the locale.
 TEST(LineAssemblyTest, BlankText) {
     struct Case {
