@@ -144,10 +144,9 @@ bool ZipArchive::AddFolder(const fs::path &folder, const std::vector<DeflatedPar
         return nullptr;
     };
     for (const fs::path &file : files) {
-        const bool isStream = std::any_of(deflated.begin(), deflated.end(), [&](const auto &part) {
-            std::error_code same;
-            return fs::equivalent(part.file, file, same);
-        });
+        // The stream's file lies among the parts under the same folder path.
+        const bool isStream = std::any_of(deflated.begin(), deflated.end(),
+                                          [&](const auto &part) { return part.file == file; });
         if (!isStream)
             entries.emplace_back(fs::relative(file, folder).generic_string(), file);
     }

@@ -51,6 +51,13 @@ void DocumentPart::handOver(std::uintmax_t from, std::initializer_list<std::stri
     finalSize_ = upTo;
 }
 
+// The bytes handed over no longer match the part on disk.
+bool DocumentPart::writeFailed() {
+    if (sink_)
+        sink_({}, true);
+    return false;
+}
+
 bool DocumentPart::Start(const std::filesystem::path &path) {
     path_ = path;
     CMarkup xml;
@@ -65,11 +72,8 @@ bool DocumentPart::Start(const std::filesystem::path &path) {
     bodyEmpty_ = true;
     bodySection_.clear();
     finalSize_ = 0;
-    if (!xml.SaveFile(path_)) {
-        if (sink_)
-            sink_({}, true);
-        return false;
-    }
+    if (!xml.SaveFile(path_))
+        return writeFailed();
     handOver(0, {xml.GetDoc()}, bodyOffset_);
     return true;
 }
@@ -89,11 +93,8 @@ bool DocumentPart::AppendPage(std::string_view markup, std::size_t bodySectionAt
     }
     const std::uintmax_t markupOffset = at + lead.size();
     const std::uintmax_t tailOffset = markupOffset + markup.size();
-    if (!writeAt(path_, at, {lead, markup, kTail})) {
-        if (sink_)
-            sink_({}, true);
-        return false;
-    }
+    if (!writeAt(path_, at, {lead, markup, kTail}))
+        return writeFailed();
 
     bodyEmpty_ = false;
     bodyOffset_ = tailOffset;

@@ -35,6 +35,7 @@ public:
     std::uintmax_t FinalSize() const { return finalSize_; }
 
 private:
+    bool writeFailed();
     void handOver(std::uintmax_t from, std::initializer_list<std::string_view> pieces,
                   std::uintmax_t upTo);
 

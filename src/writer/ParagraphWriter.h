@@ -9,7 +9,6 @@
 namespace quillmark {
 
 class CMarkup;
-class MarkupFragment;
 struct PageWriterState;
 
 // Each writer appends at the builder's cursor and leaves the cursor on the element it added.
