@@ -179,16 +179,36 @@ bool readStencil(Stream *str, int width, int height, bool invert, Paint paint) {
 } // namespace
 
 QImage DecodeStencil(Stream *str, int width, int height, bool invert, QRgb fill) {
+    // One bit a pixel, as the stencil lies in the stream: a scanned page's stencil would take
+    // 32 times the memory as ARGB32, and as much time again to fill and to encode.
     QImage image;
     if (DecodableSize(width, height))
-        image = QImage(width, height, QImage::Format_ARGB32);
+        image = QImage(width, height, QImage::Format_Mono);
     if (image.isNull()) {
         SkipImageData(str, width, height, 1, 1);
         return image;
     }
-    image.fill(Qt::transparent);
-    readStencil(str, width, height, invert,
-                [&](int x, int y) { reinterpret_cast<QRgb *>(image.scanLine(y))[x] = fill; });
+    const int paints = invert ? 1 : 0;
+    QList<QRgb> colors(2, qRgba(0, 0, 0, 0));
+    colors[paints] = fill;
+    image.setColorTable(colors);
+    // Rows the stream cannot deliver let the page show through.
+    const unsigned char clear = paints == 0 ? 0xff : 0x00;
+    const int rowBytes = (width + 7) / 8;
+    str->reset();
+    int y = 0;
+    for (; y < height; ++y) {
+        unsigned char *row = image.scanLine(y);
+        const int got = str->doGetChars(rowBytes, row);
+        if (got < rowBytes) {
+            std::fill(row + std::max(got, 0), row + rowBytes, clear);
+            ++y;
+            break;
+        }
+    }
+    for (; y < height; ++y)
+        std::fill_n(image.scanLine(y), rowBytes, clear);
+    str->close();
     return image;
 }
 
@@ -274,15 +294,25 @@ QImage ApplyAlpha(const QImage &image, const QImage &alpha, const int *matte) {
 }
 
 QImage ApplyOpacity(const QImage &image, double opacity) {
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
     const int factor = std::clamp(static_cast<int>(std::lround(opacity * 255.0)), 0, 255);
+    const auto fade = [factor](QRgb pixel) {
+        const int a = qAlpha(pixel) * factor / 255;
+        return a == 0 ? qRgba(0, 0, 0, 0) : qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), a);
+    };
+    if (image.colorCount() > 0) {
+        // Indexed pixels (a stencil) fade through their colour table.
+        QImage out = image.copy();
+        QList<QRgb> colors = out.colorTable();
+        for (QRgb &color : colors)
+            color = fade(color);
+        out.setColorTable(colors);
+        return out;
+    }
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const int a = qAlpha(row[x]) * factor / 255;
-            row[x] =
-                a == 0 ? qRgba(0, 0, 0, 0) : qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), a);
-        }
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = fade(row[x]);
     }
     return out;
 }

@@ -31,7 +31,7 @@ QImage DecodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMa
                    const int *maskColors);
 
 // A 1-bit stencil: samples that paint (0, or 1 when inverted) take `fill`, the others are
-// transparent. ARGB32.
+// transparent. Mono (one bit a pixel, a two-colour table); rows the stream lacks are transparent.
 QImage DecodeStencil(Stream *str, int width, int height, bool invert, QRgb fill);
 
 // Coverage of a 1-bit stencil mask as grey levels: 255 where it paints, 0 elsewhere.
@@ -48,7 +48,8 @@ void SkipImageData(Stream *str, int width, int height, int components, int bits)
 // restored. Pixels with alpha 0 become (0, 0, 0, 0). ARGB32.
 QImage ApplyAlpha(const QImage &image, const QImage &alpha, const int *matte = nullptr);
 
-// Multiplies an image's transparency by `opacity` (0..1). ARGB32.
+// Multiplies an image's transparency by `opacity` (0..1). ARGB32, or the same indexed format
+// with its colour table faded.
 QImage ApplyOpacity(const QImage &image, double opacity);
 
 } // namespace quillmark

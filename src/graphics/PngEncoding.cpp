@@ -30,7 +30,8 @@ void flushNothing(png_structp) {}
 
 // Runs libpng over prepared rows. Kept free of C++ objects with destructors, since libpng leaves
 // through longjmp on error.
-bool writeRows(PngSink &sink, const QImage &rows, int colorType, bool bgrx, int level, int filter) {
+bool writeRows(PngSink &sink, const QImage &rows, int colorType, bool bgrx, int level, int filter,
+               const png_color *palette, const png_byte *paletteAlpha, int paletteSize) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -45,8 +46,13 @@ bool writeRows(PngSink &sink, const QImage &rows, int colorType, bool bgrx, int 
     }
     png_set_write_fn(png, &sink, writeBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width()),
-                 static_cast<png_uint_32>(rows.height()), 8, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(rows.height()), rows.depth() == 1 ? 1 : 8, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette, paletteSize);
+        if (paletteAlpha)
+            png_set_tRNS(png, info, paletteAlpha, paletteSize, nullptr);
+    }
     png_set_compression_level(png, level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
     png_write_info(png, info);
@@ -74,7 +80,18 @@ std::string EncodePng(const QImage &image, int level) {
     QImage rows = image;
     int colorType = PNG_COLOR_TYPE_RGB;
     bool bgrx = false;
-    if (image.format() == QImage::Format_Grayscale8) {
+    // Filled only for a 1-bit image (most significant bit first, as PNG packs its pixels).
+    png_color palette[2] = {};
+    png_byte paletteAlpha[2] = {};
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2) {
+        colorType = PNG_COLOR_TYPE_PALETTE;
+        for (int i = 0; i < 2; ++i) {
+            const QRgb color = image.color(i);
+            palette[i] = {static_cast<png_byte>(qRed(color)), static_cast<png_byte>(qGreen(color)),
+                          static_cast<png_byte>(qBlue(color))};
+            paletteAlpha[i] = static_cast<png_byte>(qAlpha(color));
+        }
+    } else if (image.format() == QImage::Format_Grayscale8) {
         colorType = PNG_COLOR_TYPE_GRAY;
     } else if (image.hasAlphaChannel()) {
         colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -95,7 +112,8 @@ std::string EncodePng(const QImage &image, int level) {
     std::string out;
     PngSink sink{&out};
     // Up (each row against the one above) suits both scanned photographs and flat drawings.
-    if (!writeRows(sink, rows, colorType, bgrx, std::clamp(level, 0, 9), PNG_FILTER_UP))
+    if (!writeRows(sink, rows, colorType, bgrx, std::clamp(level, 0, 9), PNG_FILTER_UP, palette,
+                   image.hasAlphaChannel() ? paletteAlpha : nullptr, 2))
         return {};
     return out;
 }

@@ -166,6 +166,23 @@ TEST_F(ImageCaptureTest, RowsOfOneBitImagesEndOnWholeBytes) {
     }
 }
 
+TEST_F(ImageCaptureTest, StencilRowsEndOnWholeBytesAndRowsTheStreamLacksAreClear) {
+    // Three rows of 10 pixels, two bytes each, but only two rows in the stream. With Decode
+    // [1 0] the ones paint: row 0 paints its first 8 pixels, row 1 its last 2.
+    auto device = captureXObjects("0 0 1 rg q 100 0 0 100 10 10 cm /Im0 Do Q",
+                                  {ImageXObject(10, 3, " /ImageMask true /Decode [1 0]",
+                                                std::string("\xFF\x00\x00\xC0", 4))});
+    ASSERT_EQ(device->graphics().size(), 1u);
+    const QImage pixels =
+        RecordPixels(*device->graphics().front()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(pixels.size(), QSize(10, 3));
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(pixels.pixel(x, 0), x < 8 ? qRgb(0, 0, 255) : qRgba(0, 0, 0, 0)) << x;
+        EXPECT_EQ(pixels.pixel(x, 1), x >= 8 ? qRgb(0, 0, 255) : qRgba(0, 0, 0, 0)) << x;
+        EXPECT_EQ(pixels.pixel(x, 2), qRgba(0, 0, 0, 0)) << x;
+    }
+}
+
 TEST_F(ImageCaptureTest, MasksBecomeTheTransparencyOfTheirOwnImageOnly) {
     const std::string image =
         ImageXObject(2, 2, " /ColorSpace /DeviceRGB /BitsPerComponent 8", RgbSamples(0, 128, 0));

@@ -38,5 +38,23 @@ TEST(PngEncodingTest, EveryPixelReadsBackAsItWas) {
     EXPECT_TRUE(EncodePng(QImage()).empty());
 }
 
+TEST(PngEncodingTest, StencilKeepsOneBitAPixelAndItsTransparency) {
+    // A stencil as the capture makes it: a fill colour where it paints, clear elsewhere.
+    QImage stencil(37, 5, QImage::Format_Mono);
+    stencil.setColorTable({qRgba(0, 0, 0, 0), qRgba(200, 30, 60, 255)});
+    for (int y = 0; y < stencil.height(); ++y)
+        for (int x = 0; x < stencil.width(); ++x)
+            stencil.setPixel(x, y, (x + y) % 3 == 0 ? 1 : 0);
+    const std::string png = EncodePng(stencil);
+    // Colour type 3 (palette) at bit depth 1, straight from the header.
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], 1);
+    EXPECT_EQ(png[25], 3);
+    const QImage back = QImage::fromData(reinterpret_cast<const uchar *>(png.data()),
+                                         static_cast<int>(png.size()), "PNG");
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32),
+              stencil.convertToFormat(QImage::Format_ARGB32));
+}
+
 } // namespace
 } // namespace quillmark
