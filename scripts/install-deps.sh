@@ -20,6 +20,9 @@ packages=(
   # fonts that common document fonts resolve to (metric-compatible stand-ins, CJK)
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-urw-base35 fonts-noto-cjk fonts-wqy-zenhei
+  # a Ming (Song) face whose Latin letters are half an em, as in SimSun (suggested for Chinese
+  # desktops and by poppler-data)
+  fonts-arphic-uming
   # end-to-end checks: LibreOffice round trip, PDF tools, fidelity measurement
   libreoffice-writer poppler-utils qpdf unzip
   python3-fitz python3-numpy python3-opencv python3-lxml
