@@ -77,7 +77,7 @@ struct TextCharRecord {
     bool italic = false;
     bool underline = false;    // never set by capture
     bool doubleStrike = false; // never set by capture
-    double charSpacing = 0;    // PDF character spacing; on inserted spaces the extra gap / 10
+    double charSpacing = 0;    // PDF character spacing; on fitted runs their spacing / 10
     double horizScale = 0;     // 1.0 means 100 %
     double yMax = 0;           // bottom of the word box (descent line)
     double yMin = 0;           // top of the word box (ascent line)

@@ -11,8 +11,10 @@
 #include "text/TextOutputDev.h"
 #include "writer/CMarkup.h"
 #include "writer/DocumentPart.h"
+#include "writer/GlyphAdvances.h"
 #include "writer/LineAnalysis.h"
 #include "writer/ParagraphWriter.h"
+#include "writer/RunAdvances.h"
 #include "writer/TextBoxWriter.h"
 #include "writer/WordUnits.h"
 
@@ -80,6 +82,7 @@ PageLayout AnalysePage(CharacterList &records) {
     layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(setApart.begin()),
                         std::make_move_iterator(setApart.end()));
     LinkLinesAbove(layout.sections);
+    FitRunAdvances(layout.sections, ThreadGlyphAdvances());
     return layout;
 }
 

@@ -18,14 +18,11 @@ namespace {
 
 // Run character spacing is written as charSpacing times this.
 constexpr double kRunSpacingFactor = 200.0;
-constexpr double kPercent = 100.0;
 // A blank paragraph is 10 pt high in a 10 pt font.
 constexpr int kBlankLineTwips = 200;
 constexpr int kBlankFontHalfPoints = 20;
 // Font sizes below one half-point do not exist in Word.
 constexpr double kLeastFontHalfPoints = 1;
-// Word scales characters from 1 % to 600 %.
-constexpr double kLeastPercent = 1, kMostPercent = 600;
 // The font of blank paragraphs, SimSun by its Chinese name.
 constexpr const char *kBlankFontName = "\xE5\xAE\x8B\xE4\xBD\x93";
 
@@ -35,14 +32,6 @@ std::string threeDecimals(double value) {
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     return std::string(buffer, result.ptr);
-}
-
-// Character scale in whole percent, as the file format has it.
-int wholePercent(double scale) {
-    const double percent = scale * kPercent;
-    if (std::isnan(percent))
-        return static_cast<int>(kPercent);
-    return static_cast<int>(std::lround(std::clamp(percent, kLeastPercent, kMostPercent)));
 }
 
 std::string hexColor(const unsigned char (&color)[4]) {
@@ -216,7 +205,7 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record) {
         .Attribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor))
         .End();
     if (record.horizScale != 1.0)
-        out.Start("w:w").Attribute("w:val", wholePercent(record.horizScale)).End();
+        out.Start("w:w").Attribute("w:val", WholePercent(record.horizScale)).End();
     out.Start("w:noProof").Attribute("w:val", "true").End();
     if (record.hasVerticalOffset)
         out.Start("w:position")

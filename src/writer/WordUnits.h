@@ -28,6 +28,16 @@ inline int WholeHalfPoints(double points, double least) {
     return static_cast<int>(std::lround(std::clamp(halfPoints, least, kMaxHalfPoints)));
 }
 
+// Character scale in whole percent, as the file format has it: Word scales from 1 % to 600 %
+// (100 for what is not a number).
+inline int WholePercent(double scale) {
+    constexpr double kPercent = 100, kLeastPercent = 1, kMostPercent = 600;
+    const double percent = scale * kPercent;
+    if (std::isnan(percent))
+        return static_cast<int>(kPercent);
+    return static_cast<int>(std::lround(std::clamp(percent, kLeastPercent, kMostPercent)));
+}
+
 // Far beyond any page, still inside the 32-bit coordinates of VML.
 inline constexpr double kMaxCoordinate = 1e8;
 

@@ -1,0 +1,152 @@
+#include "writer/GlyphAdvances.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace quillmark {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern *pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// The file and face index of the face that stands for the name, or nothing.
+std::optional<std::pair<std::string, int>> standInFace(const std::string &name, bool bold,
+                                                       bool italic) {
+    const Pattern pattern(FcPatternCreate());
+    if (!pattern)
+        return std::nullopt;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        return std::nullopt;
+    FcDefaultSubstitute(pattern.get());
+
+    // The name and the stand-ins its rules bind to it (metric aliases) come first; from the first
+    // weakly bound family on, the list holds generic fallbacks, which the reader may well not
+    // pick (some of them bound strongly again, by language rules).
+    std::vector<const FcChar8 *> accepted;
+    FcPatternIter families;
+    if (FcPatternFindIter(pattern.get(), &families, FC_FAMILY)) {
+        const int count = FcPatternIterValueCount(pattern.get(), &families);
+        for (int n = 0; n < count; ++n) {
+            FcValue value;
+            FcValueBinding binding = FcValueBindingWeak;
+            if (FcPatternIterGetValue(pattern.get(), &families, n, &value, &binding) !=
+                    FcResultMatch ||
+                value.type != FcTypeString || binding == FcValueBindingWeak)
+                break;
+            accepted.push_back(value.u.s);
+        }
+    }
+
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match || result != FcResultMatch)
+        return std::nullopt;
+    bool standsIn = false;
+    FcChar8 *family = nullptr;
+    for (int n = 0;
+         !standsIn && FcPatternGetString(match.get(), FC_FAMILY, n, &family) == FcResultMatch; ++n)
+        for (const FcChar8 *wanted : accepted)
+            standsIn = standsIn || FcStrCmpIgnoreCase(family, wanted) == 0;
+    FcChar8 *file = nullptr;
+    int index = 0;
+    if (!standsIn || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
+        return std::nullopt;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return std::make_pair(std::string(reinterpret_cast<const char *>(file)), index);
+}
+
+class InstalledGlyphAdvances final : public GlyphAdvances {
+public:
+    InstalledGlyphAdvances() {
+        if (FT_Init_FreeType(&library_) != 0)
+            library_ = nullptr;
+    }
+    ~InstalledGlyphAdvances() override {
+        for (auto &entry : faces_)
+            if (entry.second.face)
+                FT_Done_Face(entry.second.face);
+        if (library_)
+            FT_Done_FreeType(library_);
+    }
+    InstalledGlyphAdvances(const InstalledGlyphAdvances &) = delete;
+    InstalledGlyphAdvances &operator=(const InstalledGlyphAdvances &) = delete;
+
+    std::optional<double> EmAdvance(std::string_view fontName, bool bold, bool italic,
+                                    char32_t c) override {
+        Face &face = faceFor(fontName, bold, italic);
+        if (!face.face)
+            return std::nullopt;
+        const auto known = face.advances.find(c);
+        if (known != face.advances.end())
+            return known->second < 0 ? std::nullopt : std::optional<double>(known->second);
+        double advance = -1; // no glyph
+        const FT_UInt glyph = FT_Get_Char_Index(face.face, c);
+        FT_Fixed units = 0;
+        if (glyph != 0 && face.face->units_per_EM > 0 &&
+            FT_Get_Advance(face.face, glyph, FT_LOAD_NO_SCALE, &units) == 0)
+            advance = static_cast<double>(units) / face.face->units_per_EM;
+        face.advances.emplace(c, advance);
+        return advance < 0 ? std::nullopt : std::optional<double>(advance);
+    }
+
+private:
+    struct Face {
+        FT_Face face = nullptr;
+        std::unordered_map<char32_t, double> advances; // negative: no glyph
+    };
+
+    Face &faceFor(std::string_view fontName, bool bold, bool italic) {
+        // Runs in a row mostly share their font: that one is found without building a key.
+        if (last_ && std::get<0>(lastKey_) == fontName && std::get<1>(lastKey_) == bold &&
+            std::get<2>(lastKey_) == italic)
+            return *last_;
+        Face &face = lookUp(fontName, bold, italic);
+        lastKey_ = std::make_tuple(std::string(fontName), bold, italic);
+        last_ = &face;
+        return face;
+    }
+
+    Face &lookUp(std::string_view fontName, bool bold, bool italic) {
+        auto key = std::make_tuple(std::string(fontName), bold, italic);
+        const auto known = faces_.find(key);
+        if (known != faces_.end())
+            return known->second;
+        Face &face = faces_[key];
+        const auto file = library_ ? standInFace(std::get<0>(key), bold, italic) : std::nullopt;
+        if (file && FT_New_Face(library_, file->first.c_str(), file->second, &face.face) != 0)
+            face.face = nullptr;
+        return face;
+    }
+
+    FT_Library library_ = nullptr;
+    std::map<std::tuple<std::string, bool, bool>, Face> faces_; // nodes stay put
+    std::tuple<std::string, bool, bool> lastKey_;
+    Face *last_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<GlyphAdvances> MakeInstalledGlyphAdvances() {
+    return std::make_unique<InstalledGlyphAdvances>();
+}
+
+GlyphAdvances &ThreadGlyphAdvances() {
+    thread_local const std::unique_ptr<GlyphAdvances> advances = MakeInstalledGlyphAdvances();
+    return *advances;
+}
+
+} // namespace quillmark

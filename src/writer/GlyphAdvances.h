@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace quillmark {
+
+// How far a character advances in a Word font, as a share of the font size.
+class GlyphAdvances {
+public:
+    virtual ~GlyphAdvances() = default;
+
+    // Nothing when the font cannot be told, or it has no glyph for `c` (the reader then borrows
+    // one from a font of its own choosing).
+    virtual std::optional<double> EmAdvance(std::string_view fontName, bool bold, bool italic,
+                                            char32_t c) = 0;
+};
+
+// The advances of the fonts that stand for Word font names on this system, as fontconfig picks
+// them for an office suite: the named family itself or a stand-in it declares metric-compatible
+// ("Times New Roman" set in Liberation Serif). A name that only falls back to a generic family
+// answers nothing. Faces and advances are cached per object; not for sharing between threads.
+std::unique_ptr<GlyphAdvances> MakeInstalledGlyphAdvances();
+
+// This thread's instance of the above, kept for the thread's life.
+GlyphAdvances &ThreadGlyphAdvances();
+
+} // namespace quillmark
