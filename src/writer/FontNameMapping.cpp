@@ -100,6 +100,9 @@ constexpr TableRow kTable[] = {
     {false, "stxingka", "华文行楷"},
     {false, "stxingkai", "华文行楷"},
     {false, "gillsans", "Gill Sans MT"},
+    // Adobe's standard Song face, which PDFs name without embedding it ("STSong-Light"): the
+    // SinoType face it stands for, with proportional Latin letters.
+    {false, "stsong", "华文宋体"},
     // The standard PDF fonts, named by almost every producer, get their Windows counterparts,
     // and so do their free clones that TeX and Ghostscript embed (NimbusRomNo9L, TeX Gyre, ...).
     {false, "helvetica", "Arial"},

@@ -78,6 +78,8 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
         {noStandIns, "Times-Roman", "Times New Roman"},
         {noStandIns, "FZSTK--GBK1-0", "方正舒体"},
         {noStandIns, "STFangsong", "华文仿宋"},
+        {noStandIns, "STSong-Light-UniGB-UCS2-H", "华文宋体"},
+        {noStandIns, "STSong-Light", "华文宋体"},
         {noStandIns, "KaiTi_GB2312", "楷体"},
         {noStandIns, "Garamond", "Calibri"},
         {noStandIns, "SimSun,Bold", "宋体"},
