@@ -1,6 +1,7 @@
 #include "writer/TextBoxWriter.h"
 
 #include "text/RotatedText.h"
+#include "text/TextUtil.h"
 #include "writer/CMarkup.h"
 #include "writer/ParagraphWriter.h"
 #include "writer/WordUnits.h"
@@ -33,9 +34,16 @@ bool near(double angle, double target) {
 void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
     if (line.records.empty())
         return;
+    // The box is as high as the line's visible text: a wide blank drawn in a larger font (a
+    // heading's trailing space picked up by a label) would lower the text in a taller box.
     double size = 0;
-    for (const TextCharRecord *r : line.records)
-        size = std::max(size, r->fontSize);
+    double blankSize = 0;
+    for (const TextCharRecord *r : line.records) {
+        double &largest = IsBlankText(r->text) ? blankSize : size;
+        largest = std::max(largest, r->fontSize);
+    }
+    if (size <= 0)
+        size = blankSize;
 
     std::string flow;
     double x = line.x, y = line.y, width = line.width, height = line.height;

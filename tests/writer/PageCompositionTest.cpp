@@ -53,6 +53,32 @@ TEST(PageCompositionTest, LineBecomesAParagraphWithOneRunPerCharacter) {
     EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
 }
 
+TEST(PageCompositionTest, ALineOpenedByARaisedOrLoweredMarkSitsOnItsMainBaseline) {
+    // A 7 pt mark 4 pt above or 3 pt below the baseline of 12 pt text, 92 pt down: the line is
+    // placed by the text's baseline, as the line of the test above (2.4 pt after 8 blank
+    // paragraphs, 12 pt high), and the mark shifted against it.
+    const struct {
+        const char *name;
+        const char *content;
+        const char *position;
+    } cases[] = {
+        {"raised", "BT /F1 7 Tf 72 700 Td 4 Ts (1) Tj 0 Ts /F1 12 Tf (Text) Tj ET",
+         "<w:position w:val=\"8\"/>"},
+        {"lowered", "BT /F1 7 Tf 72 700 Td -3 Ts (1) Tj 0 Ts /F1 12 Tf (Text) Tj ET",
+         "<w:position w:val=\"-6\"/>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = convert(test::MakePdf({c.content}));
+        const std::string line = paragraphOf(xml, "1");
+        ASSERT_FALSE(line.empty()) << xml;
+        EXPECT_TRUE(contains(line, "<w:t>T</w:t>")) << line;
+        EXPECT_TRUE(contains(line, "w:before=\"48.000000\"")) << line;
+        EXPECT_TRUE(contains(line, "w:line=\"240.000000\"")) << line;
+        EXPECT_TRUE(contains(line, c.position)) << line;
+    }
+}
+
 TEST(PageCompositionTest, GapsWithinALineBecomeSpacesOrTabs) {
     struct Case {
         const char *name;
@@ -136,6 +162,21 @@ TEST(PageCompositionTest, TextOverALineFloatsAndLeavesTheFlowInPlace) {
     const std::string b = paragraphOf(xml, "B");
     ASSERT_FALSE(b.empty()) << xml;
     EXPECT_TRUE(contains(b, "w:before=\"160.000000\"")) << b;
+}
+
+TEST(PageCompositionTest, AFloatingLineIsAsHighAsItsVisibleText) {
+    // "Z" over the start of a line, followed by a space drawn in 36 pt: its box and its line are
+    // those of 12 pt text (14.4 pt), so its baseline lands where the PDF has it.
+    const std::string xml =
+        convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (A line of words) Tj ET\n"
+                               "BT /F1 12 Tf 72 700 Td (Z) Tj /F1 36 Tf ( ) Tj ET"}));
+    const std::size_t box = xml.find("<w:txbxContent>");
+    ASSERT_NE(box, std::string::npos) << xml;
+    const std::size_t shape = xml.rfind("<v:shape ", box);
+    ASSERT_NE(shape, std::string::npos);
+    const std::string style = xml.substr(shape, box - shape);
+    EXPECT_TRUE(contains(style, "height:14.40pt")) << style;
+    EXPECT_NE(xml.find("w:line=\"288.000000\"", box), std::string::npos) << xml.substr(box, 400);
 }
 
 TEST(PageCompositionTest, TightlySetLinesKeepTheirBaselines) {
