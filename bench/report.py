@@ -8,16 +8,16 @@ from statistics import median
 
 
 def load(path):
-    rows = defaultdict(dict)  # (group, item, run) -> side -> (wall, rss KB, status)
+    rows = defaultdict(dict)  # (group, item, run) -> side -> (wall, rss KB, status, CPU s)
     with open(path, newline="") as f:
         for r in csv.DictReader(f, delimiter="\t"):
             rows[(r["group"], r["item"], int(r["run"]))][r["side"]] = (
-                float(r["wall"]), int(r["rss"]), int(r["status"]))
+                float(r["wall"]), int(r["rss"]), int(r["status"]), float(r.get("cpu") or 0))
     return rows
 
 
 def pairs(rows, group, item):
-    """Runs of one item, in order, as {side: (wall, rss, status)}."""
+    """Runs of one item, in order, as {side: (wall, rss, status, cpu)}."""
     return [sides for (g, i, _), sides in sorted(rows.items()) if g == group and i == item]
 
 
@@ -120,10 +120,13 @@ def main():
         runs = pairs(rows, "jobs", item)
         r = [p["A"][0] / p["B"][0] for p in runs]
         print(f"Batch of the files: {item}")
-        print(f"  parallel {median(p['A'][0] for p in runs):8.2f} s  "
-              f"{mb(median(p['A'][1] for p in runs)):7.1f} MB")
-        print(f"  one by one {median(p['B'][0] for p in runs):6.2f} s  "
-              f"{mb(median(p['B'][1] for p in runs)):7.1f} MB")
+        # Cores kept busy (CPU time over wall time): one file alone may already use more than
+        # one, which bounds what several at once can gain.
+        for label, side in (("parallel  ", "A"), ("one by one", "B")):
+            wall = median(p[side][0] for p in runs)
+            cpu = median(p[side][3] for p in runs)
+            print(f"  {label} {wall:6.2f} s  {mb(median(p[side][1] for p in runs)):7.1f} MB  "
+                  f"CPU {cpu:6.2f} s  cores used {cpu / wall if wall > 0 else 0:.2f}")
         print(f"  time ratio {median(r):.2f} (runs: {', '.join(f'{x:.2f}' for x in r)}; "
               f"target at most 0.6 on 2 cores: {verdict(median(r) <= 0.6)})")
         print()

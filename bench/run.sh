@@ -82,8 +82,8 @@ if [ "$keep" = 1 ]; then
 else
     trap 'rm -rf "$work"' EXIT
 fi
-raw="$work/figures.tsv" # group, item, run, side, wall seconds, peak KB, exit status
-printf 'group\titem\trun\tside\twall\trss\tstatus\n' >"$raw"
+raw="$work/figures.tsv" # group, item, run, side, wall seconds, peak KB, exit status, CPU seconds
+printf 'group\titem\trun\tside\twall\trss\tstatus\tcpu\n' >"$raw"
 pagesTsv="$work/pages.tsv"
 : >"$pagesTsv"
 
@@ -99,8 +99,8 @@ for f in "${files[@]}"; do
 done
 [ ${#usable[@]} -gt 0 ] || { echo "run.sh: no readable PDF given" >&2; exit 2; }
 
-# measure GROUP ITEM RUN SIDE COMMAND... : wall time by the shell's clock, peak memory from
-# /usr/bin/time -v. Output of the command goes to the work folder.
+# measure GROUP ITEM RUN SIDE COMMAND... : wall time by the shell's clock, peak memory and CPU
+# time (user + system) from /usr/bin/time -v. Output of the command goes to the work folder.
 measure() {
     local group=$1 item=$2 run=$3 side=$4
     shift 4
@@ -108,11 +108,12 @@ measure() {
     start=$EPOCHREALTIME
     /usr/bin/time -v -o "$report" "$@" >>"$work/stdout.log" 2>>"$work/stderr.log" && status=0 || status=$?
     end=$EPOCHREALTIME
-    local rss
+    local rss cpu
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$report")
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$group" "$item" "$run" "$side" \
+    cpu=$(awk -F': ' '/User time|System time/ {s += $2} END {printf "%.2f", s}' "$report")
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$group" "$item" "$run" "$side" \
         "$(python3 -c 'import sys; print(f"{float(sys.argv[2]) - float(sys.argv[1]):.4f}")' "$start" "$end")" \
-        "${rss:-0}" "$status" >>"$raw"
+        "${rss:-0}" "$status" "${cpu:-0}" >>"$raw"
 }
 
 # Lower bound of the job: text interpretation and image extraction, one after the other; wall
