@@ -5,10 +5,18 @@
 #include "writer/CMarkup.h"
 #include "writer/WordUnits.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace quillmark {
 namespace {
+
+// Page sizes in whole twentieths of a point, as the file format has them, rounded up: LibreOffice
+// drops the fraction, which made a 394.01 pt page 394 pt high, shorter than the PDF's.
+double wholeTwipsUp(double points) {
+    constexpr double kTolerance = 1e-6; // 12240.0000001 twips is still 12240
+    return std::ceil(PointsToTwips(points) - kTolerance);
+}
 
 void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool continuous) {
     xml.AddElement("w:sectPr");
@@ -18,8 +26,8 @@ void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool 
         xml.SetAttribute("w:val", "continuous");
     }
     xml.AddElement("w:pgSz");
-    xml.SetAttribute("w:w", PointsToTwips(geometry.pageWidth));
-    xml.SetAttribute("w:h", PointsToTwips(geometry.pageHeight));
+    xml.SetAttribute("w:w", wholeTwipsUp(geometry.pageWidth));
+    xml.SetAttribute("w:h", wholeTwipsUp(geometry.pageHeight));
     xml.AddElement("w:pgMar");
     for (const char *side : {"w:top", "w:bottom", "w:left", "w:right"})
         xml.SetAttribute(side, "0");

@@ -76,5 +76,22 @@ TEST(PageWriterTest, UnequalColumnsAreWrittenWithTheirWidthsAndGaps) {
                              "<w:col w:w=\"5600.000000\"/>\r\n</w:cols>\r\n</w:sectPr>\r\n");
 }
 
+TEST(PageWriterTest, PageSizeIsWrittenInWholeTwipsRoundedUp) {
+    const struct {
+        double width, height;
+        const char *pageSize;
+    } cases[] = {
+        {612, 792, "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"},
+        {609.44, 394.01, "<w:pgSz w:w=\"12189.000000\" w:h=\"7881.000000\"/>"},
+        {595.276, 841.89, "<w:pgSz w:w=\"11906.000000\" w:h=\"16838.000000\"/>"},
+    };
+    for (const auto &c : cases) {
+        CMarkup xml = bodyBuilder();
+        WriteSectionBreak(xml, SectionGeometry{c.width, c.height, 1, {c.width}, {}},
+                          SectionBreak::BodyLevel);
+        EXPECT_NE(body(xml).find(c.pageSize), std::string::npos) << body(xml);
+    }
+}
+
 } // namespace
 } // namespace quillmark
