@@ -1,5 +1,7 @@
 #include "text/OverlappingLines.h"
 
+#include "text/TextUtil.h"
+
 #include <algorithm>
 
 namespace quillmark {
@@ -32,9 +34,9 @@ std::vector<RotatedLine> TakeOverlappingLines(std::vector<TextSection> &sections
             kept.reserve(column.size());
             for (LineGroup *line : column) {
                 const TextCharRecord &head = *line->front();
-                const double height = head.base - head.lineTop2;
+                const double height = LineBaseline(head) - head.lineTop2;
                 if (previous && height > 0 &&
-                    previous->base - head.lineTop2 > kMaxFlowOverlap * height) {
+                    LineBaseline(*previous) - head.lineTop2 > kMaxFlowOverlap * height) {
                     boxes.push_back(boxOf(*line));
                     continue;
                 }

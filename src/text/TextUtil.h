@@ -15,6 +15,12 @@ bool IsWhiteSpace(char32_t c);
 // not blank.
 bool IsBlankText(std::string_view utf8);
 
+// The baseline of the line that `head` heads: the line's main baseline, also when the head itself
+// is raised or lowered against it (a footnote mark, an affiliation number).
+inline double LineBaseline(const TextCharRecord &head) {
+    return head.hasVerticalOffset ? head.base + head.verticalOffset : head.base;
+}
+
 // Where the character's pen stands on the page (its origin on the baseline), in points: unlike
 // `x` and `base`, meaningful for turned and vertical text too.
 void PenPosition(const TextCharRecord &record, double &x, double &y);

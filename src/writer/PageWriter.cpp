@@ -9,6 +9,7 @@
 #include "text/OverlappingLines.h"
 #include "text/Sections.h"
 #include "text/TextOutputDev.h"
+#include "text/TextUtil.h"
 #include "writer/CMarkup.h"
 #include "writer/DocumentPart.h"
 #include "writer/GlyphAdvances.h"
@@ -104,7 +105,8 @@ void LinkLinesAbove(std::vector<TextSection> &sections) {
                 double best = 99999;
                 for (const auto &previousColumn : sections[i - 1].columns) {
                     for (const LineGroup *line : previousColumn) {
-                        const double distance = std::fabs(line->front()->base - head.base);
+                        const double distance =
+                            std::fabs(LineBaseline(*line->front()) - LineBaseline(head));
                         if (distance < best) {
                             best = distance;
                             head.lineAbove = line->front()->lineIndex;
@@ -157,9 +159,10 @@ double ColumnRoomRight(const TextSection &section, const TextCharRecord &lineHea
 double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
                     const LineGroup &line, bool headsColumn, bool opensColumns) {
     const TextCharRecord &r = *line.front();
+    const double base = LineBaseline(r);
     // LibreOffice sets the baseline of an exact-height line at 80 % of its height: the paragraph
     // starts that far above the baseline.
-    const double height = r.base - r.lineTop2;
+    const double height = base - r.lineTop2;
     const TextCharRecord *reference = nullptr;
     if (r.lineAbove >= 0 && static_cast<std::size_t>(r.lineAbove) < lines.size())
         reference = lines[static_cast<std::size_t>(r.lineAbove)].front(); // sorted: index = line
@@ -178,8 +181,8 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
             const auto written = state.writtenHeights.find(reference->lineIndex);
             const double referenceHeight = written != state.writtenHeights.end()
                                                ? written->second
-                                               : reference->base - reference->lineTop2;
-            above = reference->base + (1 - kBaselineShare) * referenceHeight;
+                                               : LineBaseline(*reference) - reference->lineTop2;
+            above = LineBaseline(*reference) + (1 - kBaselineShare) * referenceHeight;
         }
     }
     // LibreOffice reads whole twentieths of a point and drops the rest, which would lift every
@@ -189,11 +192,11 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
         return std::round(points * kTwipsPerPoint) / kTwipsPerPoint;
     };
     double written = whole(height);
-    double gap = placed ? r.base - kBaselineShare * written - above : 0;
+    double gap = placed ? base - kBaselineShare * written - above : 0;
     if (gap < 0 && reference && reference != &r && height > 0) {
         // The line reaches over the one above: its paragraph starts right below it and is made
         // less high, so that its baseline still lands in place (it gives up at most half).
-        written = whole(std::max((r.base - above) / kBaselineShare, kMinHeightShare * height));
+        written = whole(std::max((base - above) / kBaselineShare, kMinHeightShare * height));
     }
     state.nextLineHeight = written;
     if (gap < 0)

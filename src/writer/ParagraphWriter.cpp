@@ -123,7 +123,7 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
     xml.AddElement("w:pPr");
     xml.EnterElement();
     const double height =
-        state.nextLineHeight > 0 ? state.nextLineHeight : head.base - head.lineTop2;
+        state.nextLineHeight > 0 ? state.nextLineHeight : LineBaseline(head) - head.lineTop2;
     state.nextLineHeight = 0;
     state.writtenHeights[head.lineIndex] = height;
     writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),

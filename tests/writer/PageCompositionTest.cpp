@@ -90,6 +90,32 @@ double roomRight(const std::string &paragraph) {
     return at == std::string::npos ? 0.0 : -std::stod(paragraph.substr(at + key.size())) / 20.0;
 }
 
+TEST(PageCompositionTest, ALineOpenedByARaisedOrLoweredMarkSitsOnItsMainBaseline) {
+    // A 7 pt mark 4 pt above or 3 pt below the baseline of 12 pt text, 92 pt down: the line is
+    // placed by the text's baseline, as the one-line page's line (2.4 pt after 8 blank
+    // paragraphs, 12 pt high), and the mark shifted against it.
+    const struct {
+        const char *name;
+        const char *content;
+        const char *position;
+    } cases[] = {
+        {"raised", "BT /F1 7 Tf 72 700 Td 4 Ts (1) Tj 0 Ts /F1 12 Tf (Text) Tj ET",
+         "<w:position w:val=\"8\"/>"},
+        {"lowered", "BT /F1 7 Tf 72 700 Td -3 Ts (1) Tj 0 Ts /F1 12 Tf (Text) Tj ET",
+         "<w:position w:val=\"-6\"/>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = convert(test::MakePdf({c.content}));
+        const std::string line = paragraphOf(xml, "1");
+        ASSERT_FALSE(line.empty()) << xml;
+        EXPECT_TRUE(contains(line, "<w:t>T</w:t>")) << line;
+        EXPECT_TRUE(contains(line, "w:before=\"48.000000\"")) << line;
+        EXPECT_TRUE(contains(line, "w:line=\"240.000000\"")) << line;
+        EXPECT_TRUE(contains(line, c.position)) << line;
+    }
+}
+
 TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
     // A heading across the page, then two columns whose first lines sit 4 pt below it.
     std::string content = "BT /F1 12 Tf 72 700 Td (Heading heading heading heading heading heading "
