@@ -14,8 +14,11 @@ namespace {
 // (whisper: 19,300 page faults as before), 16 MB and 64 MB alike brought them to 5,300.
 constexpr int kHeapSlackBytes = 16 << 20;
 // Setting the slack freezes glibc's adaptive threshold for serving blocks by their own mapping at
-// 128 KB, which would map, fault in and unmap every large string anew: raise it to its ceiling.
-constexpr int kOwnMappingBytes = 32 << 20;
+// 128 KB. A block of a megabyte or more (a picture's pixels, a heavy page's markup) gets its own
+// mapping, returned when freed: served from the heap, such blocks left holes that later pictures
+// did not fit, and a 400-page document peaked 50 MB above its first 40 pages (30 MB now), while
+// whisper's 1.6 MB a page of markup converts as fast as before.
+constexpr int kOwnMappingBytes = 1 << 20;
 
 } // namespace
 
