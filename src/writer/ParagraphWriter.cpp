@@ -184,23 +184,38 @@ void WriteColumnBreak(CMarkup &xml) {
 
 namespace {
 
-// The run properties a record gives are the same whenever these fields are.
-bool sameRunProperties(const TextCharRecord &a, const TextCharRecord &b) {
+bool sameFace(const TextCharRecord &a, const TextCharRecord &b) {
     return a.fontName == b.fontName && a.fontSize == b.fontSize &&
            std::equal(std::begin(a.color), std::end(a.color), std::begin(b.color)) &&
-           a.bold == b.bold && a.italic == b.italic && a.charSpacing == b.charSpacing &&
-           a.horizScale == b.horizScale && a.hasVerticalOffset == b.hasVerticalOffset &&
+           a.bold == b.bold && a.italic == b.italic;
+}
+
+// The run properties a record gives are the same whenever these fields are.
+bool sameRunProperties(const TextCharRecord &a, const TextCharRecord &b) {
+    return sameFace(a, b) && a.charSpacing == b.charSpacing && a.horizScale == b.horizScale &&
+           a.hasVerticalOffset == b.hasVerticalOffset &&
            (!a.hasVerticalOffset || a.verticalOffset == b.verticalOffset);
 }
 
-void appendRunProperties(MarkupFragment &out, const TextCharRecord &record) {
+void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
+                         RunPropertiesMemo *memo) {
     out.Start("w:rPr").Open();
-    appendFontAndSize(out, record.fontName, WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
-    out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
-    if (record.bold)
-        out.Start("w:b").Attribute("w:val", "true").End();
-    if (record.italic)
-        out.Start("w:i").Attribute("w:val", "true").End();
+    if (memo && memo->faceRecord && sameFace(*memo->faceRecord, record)) {
+        out.Repeat(memo->face);
+    } else {
+        const MarkupFragment::Span begin = out.Here();
+        appendFontAndSize(out, record.fontName,
+                          WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
+        out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
+        if (record.bold)
+            out.Start("w:b").Attribute("w:val", "true").End();
+        if (record.italic)
+            out.Start("w:i").Attribute("w:val", "true").End();
+        if (memo) {
+            memo->faceRecord = &record;
+            memo->face = out.Since(begin);
+        }
+    }
     out.Start("w:spacing")
         .Attribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor))
         .End();
@@ -226,7 +241,7 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record, RunPropertiesM
         out.Repeat(memo->properties);
     } else {
         const MarkupFragment::Span begin = out.Here();
-        appendRunProperties(out, record);
+        appendRunProperties(out, record, memo);
         if (memo) {
             memo->record = &record;
             memo->properties = out.Since(begin);

@@ -41,8 +41,12 @@ void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records);
 // The last run properties written into a fragment, so that runs in a row that share them copy
 // the bytes instead of formatting them again.
 struct RunPropertiesMemo {
-    const TextCharRecord *record = nullptr;
+    const TextCharRecord *record = nullptr; // whose properties are `properties`
     MarkupFragment::Span properties;
+    // Runs fitted to the PDF's positions mostly differ in their spacing alone: the font, size,
+    // colour, weight and slant elements of `faceRecord` are kept apart to be written again.
+    const TextCharRecord *faceRecord = nullptr;
+    MarkupFragment::Span face;
 };
 
 // One record's run appended to `out`, as WriteRun writes it. With a memo, the runs appended to
