@@ -81,6 +81,18 @@ double BaselineAngle(const std::array<double, 6> &tm, const double *m) {
     return angle + 0.0; // no negative zero
 }
 
+// Glyphs filled and then stroked in their own colour with a visible line (modes 2 and 6) are how
+// a font without a bold face is made bold, as word processors print it. A hairline or a stroke
+// of another colour outlines the glyphs instead.
+bool emboldenedByStroke(GfxState *state) {
+    if ((state->getRender() & 3) != 2 || state->getLineWidth() <= 0)
+        return false;
+    GfxRGB fill{}, stroke{};
+    state->getFillRGB(&fill);
+    state->getStrokeRGB(&stroke);
+    return fill.r == stroke.r && fill.g == stroke.g && fill.b == stroke.b;
+}
+
 } // namespace
 
 TextOutputDev::TextOutputDev() : TextOutputDev(SystemInstalledFonts()) {}
@@ -191,7 +203,7 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     const std::shared_ptr<GfxFont> &font = state->getFont();
     const int flags = font ? font->getFlags() : 0;
     const FontNameStyle &style = fontNameStyle(font);
-    record->bold = (flags & kFlagForceBold) != 0 || style.bold;
+    record->bold = (flags & kFlagForceBold) != 0 || style.bold || emboldenedByStroke(state);
     record->italic = (flags & kFlagItalic) != 0 || style.italic;
     record->fontName = style.wordFontName;
 

@@ -245,24 +245,33 @@ TEST_F(TextCapture, GlyphTextIsEveryUnicodeValueWhole) {
     EXPECT_NEAR(records[1]->x, 77, 1e-9);
 }
 
-TEST_F(TextCapture, StyleComesFromDescriptorFlagsAndName) {
+TEST_F(TextCapture, StyleComesFromDescriptorFlagsNameAndRenderMode) {
     struct Case {
         const char *baseFont;
         int flags;
+        const char *renderMode; // text rendering mode operator, or nothing
         bool bold;
         bool italic;
         const char *fontName;
     } cases[] = {
-        {"ABCDEF+Arial-BoldItalic", 32, true, true, "Arial"},
-        {"Foo", 32 + (1 << 18) + (1 << 6), true, true, "Calibri"},
-        {"Foo-Oblique", 32, false, true, "Calibri"},
-        {"Foo", 32, false, false, "Calibri"},
-        {"#CB#CE#CC#E5", 32, false, false, "宋体"}, // GBK bytes of the name
+        {"ABCDEF+Arial-BoldItalic", 32, "", true, true, "Arial"},
+        {"Foo", 32 + (1 << 18) + (1 << 6), "", true, true, "Calibri"},
+        {"Foo-Oblique", 32, "", false, true, "Calibri"},
+        {"Foo", 32, "", false, false, "Calibri"},
+        {"#CB#CE#CC#E5", 32, "", false, false, "宋体"}, // GBK bytes of the name
+        // Filled and stroked glyphs are the bold a font without a bold face gets.
+        {"Foo", 32, "0.4 w 2 Tr", true, false, "Calibri"},
+        {"Foo", 32, "1 0 0 rg 1 0 0 RG 0.4 w 6 Tr", true, false, "Calibri"},
+        {"Foo", 32, "0 Tr", false, false, "Calibri"},
+        // Outlined rather than heavier: stroke only, a hairline, a stroke of another colour.
+        {"Foo", 32, "0.4 w 1 Tr", false, false, "Calibri"},
+        {"Foo", 32, "0 w 2 Tr", false, false, "Calibri"},
+        {"Foo", 32, "0 g 1 G 0.4 w 2 Tr", false, false, "Calibri"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.baseFont);
+        SCOPED_TRACE(std::string(c.baseFont) + " " + c.renderMode);
         const std::string pdf = MakeTextPdf(
-            {"BT /F2 10 Tf 72 700 Td (A) Tj ET"}, "/F2 5 0 R",
+            {std::string("BT /F2 10 Tf ") + c.renderMode + " 72 700 Td (A) Tj ET"}, "/F2 5 0 R",
             {std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + c.baseFont +
                  " /FirstChar 65 /LastChar 65 /Widths [600] /FontDescriptor 6 0 R >>",
              std::string("<< /Type /FontDescriptor /FontName /") + c.baseFont + " /Flags " +
