@@ -1,7 +1,6 @@
-// The fontconfig rule shipped for the Windows CJK font names: on this machine, the face it gives
-// each classic name must set Latin letters at half an em and ideographs at a full one, as the
-// Windows face does, or every Latin word in such a run comes out wider than the PDF's.
-
+// The fontconfig rule shipped for Windows font names: on this machine, the face it gives each
+// name must keep the Windows face's widths (the classic CJK names set Latin letters at half an
+// em and ideographs at a full one), or every word in such a run comes out wider than the PDF's.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -117,6 +116,29 @@ TEST(FontStandInRule, ClassicCjkNamesKeepHalfEmLatinLetters) {
     FT_Done_FreeType(library);
     if (checked == 0)
         GTEST_SKIP() << "no CJK stand-in font installed";
+}
+
+TEST(FontStandInRule, ArialNarrowKeepsItsNarrowWidths) {
+    FcConfig *config = ConfigWithRule();
+    ASSERT_NE(config, nullptr) << "the rule " << kRule << " does not load";
+    const std::optional<Face> standIn = StandIn(config, "Arial Narrow");
+    if (!standIn)
+        GTEST_SKIP() << "no stand-in for Arial Narrow installed";
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, standIn->file.c_str(), standIn->index, &face), 0)
+        << standIn->file;
+    // Arial Narrow's advances (of 1000 units), which are Helvetica Narrow's.
+    const struct {
+        char32_t c;
+        double em;
+    } widths[] = {{U'a', 0.456}, {U'M', 0.683}, {U'W', 0.774}, {U'1', 0.456}, {U' ', 0.228}};
+    for (const auto &w : widths)
+        EXPECT_NEAR(EmAdvance(face, w.c), w.em, 0.002)
+            << standIn->family << ", U+" << std::hex << static_cast<unsigned>(w.c);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 } // namespace
