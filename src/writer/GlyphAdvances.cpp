@@ -20,16 +20,17 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// The file and face index of the face that stands for the name, or nothing.
-std::optional<std::pair<std::string, int>> standInFace(const std::string &name, bool bold,
-                                                       bool italic) {
+} // namespace
+
+std::optional<FontFace> StandInFace(FcConfig *config, const std::string &name, bool bold,
+                                    bool italic) {
     const Pattern pattern(FcPatternCreate());
     if (!pattern)
         return std::nullopt;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+    if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern))
         return std::nullopt;
     FcDefaultSubstitute(pattern.get());
 
@@ -52,7 +53,7 @@ std::optional<std::pair<std::string, int>> standInFace(const std::string &name, 
     }
 
     FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    const Pattern match(FcFontMatch(config, pattern.get(), &result));
     if (!match || result != FcResultMatch)
         return std::nullopt;
     bool standsIn = false;
@@ -62,12 +63,16 @@ std::optional<std::pair<std::string, int>> standInFace(const std::string &name, 
         for (const FcChar8 *wanted : accepted)
             standsIn = standsIn || FcStrCmpIgnoreCase(family, wanted) == 0;
     FcChar8 *file = nullptr;
-    int index = 0;
     if (!standsIn || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
         return std::nullopt;
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    return std::make_pair(std::string(reinterpret_cast<const char *>(file)), index);
+    FontFace face;
+    face.family = reinterpret_cast<const char *>(family);
+    face.file = reinterpret_cast<const char *>(file);
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &face.index);
+    return face;
 }
+
+namespace {
 
 class InstalledGlyphAdvances final : public GlyphAdvances {
 public:
@@ -126,8 +131,10 @@ private:
         if (known != faces_.end())
             return known->second;
         Face &face = faces_[key];
-        const auto file = library_ ? standInFace(std::get<0>(key), bold, italic) : std::nullopt;
-        if (file && FT_New_Face(library_, file->first.c_str(), file->second, &face.face) != 0)
+        const auto standIn =
+            library_ ? StandInFace(nullptr, std::get<0>(key), bold, italic) : std::nullopt;
+        if (standIn &&
+            FT_New_Face(library_, standIn->file.c_str(), standIn->index, &face.face) != 0)
             face.face = nullptr;
         return face;
     }

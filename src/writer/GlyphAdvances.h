@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fontconfig/fontconfig.h>
+
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillmark {
@@ -25,5 +28,18 @@ std::unique_ptr<GlyphAdvances> MakeInstalledGlyphAdvances();
 
 // This thread's instance of the above, kept for the thread's life.
 GlyphAdvances &ThreadGlyphAdvances();
+
+// A font face on disk: its family, file and index in the file.
+struct FontFace {
+    std::string family;
+    std::string file;
+    int index = 0;
+};
+
+// The face that fontconfig (`config`, or the current configuration when null) picks for the Word
+// font `name` when it is the named family itself or a stand-in the rules bind to the name
+// strongly (a metric alias); nothing when the pick is only a generic fallback.
+std::optional<FontFace> StandInFace(FcConfig *config, const std::string &name, bool bold,
+                                    bool italic);
 
 } // namespace quillmark

@@ -16,13 +16,9 @@
 namespace quillmark {
 namespace {
 
-// Run character spacing is written as charSpacing times this.
-constexpr double kRunSpacingFactor = 200.0;
 // A blank paragraph is 10 pt high in a 10 pt font.
 constexpr int kBlankLineTwips = 200;
 constexpr int kBlankFontHalfPoints = 20;
-// Font sizes below one half-point do not exist in Word.
-constexpr double kLeastFontHalfPoints = 1;
 // The font of blank paragraphs, SimSun by its Chinese name.
 constexpr const char *kBlankFontName = "\xE5\xAE\x8B\xE4\xBD\x93";
 

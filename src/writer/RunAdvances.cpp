@@ -12,16 +12,17 @@ namespace quillmark {
 
 namespace {
 
-// The run writer multiplies character spacing by this to give twentieths of a point.
-constexpr double kRunSpacingFactor = 200.0;
-// The least font size the run writer writes, in half-points.
-constexpr double kLeastFontHalfPoints = 1;
 // Spacing per character stays below this many font sizes, and a run is scaled down to no less
 // than this share of its scale, so that a stray record (overlapping text, a glyph drawn far off)
 // is not chased across the line.
 constexpr double kMostSpacingEms = 4.0;
 constexpr double kLeastScaleShare = 0.5;
 constexpr double kPercent = 100.0;
+
+// The font size the run writer writes, in points.
+double writtenFontPoints(const TextCharRecord &r) {
+    return WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
+}
 
 // A tab is written before a record only when it has something to show.
 bool placedByTab(const TextCharRecord &r) {
@@ -45,9 +46,8 @@ std::optional<double> naturalAdvance(const TextCharRecord &r, GlyphAdvances &adv
             return std::nullopt;
         ems += *advance;
     }
-    const double size = WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
     const double scale = r.horizScale == 1.0 ? 1.0 : WholePercent(r.horizScale) / kPercent;
-    return ems * size * scale;
+    return ems * writtenFontPoints(r) * scale;
 }
 
 void fitLine(const LineGroup &line, GlyphAdvances &advances) {
@@ -87,8 +87,7 @@ void fitLine(const LineGroup &line, GlyphAdvances &advances) {
                 written = written * fitted / percent;
             }
         }
-        const double limit = kMostSpacingEms * WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) /
-                             kHalfPointsPerPoint;
+        const double limit = kMostSpacingEms * writtenFontPoints(r);
         const double perCharacter = std::clamp((room - written) / count, 0.0, limit);
         const double twips = std::round(perCharacter * kTwipsPerPoint) + 0.0; // never "-0"
         r.charSpacing = twips / kRunSpacingFactor;

@@ -17,6 +17,10 @@ inline double PointsToTwips(double points) {
 
 // The largest font size Word takes, in half-points (1638 pt).
 inline constexpr double kMaxHalfPoints = 3276;
+// Font sizes below one half-point do not exist in Word.
+inline constexpr double kLeastFontHalfPoints = 1;
+// A run's character spacing is written as its `charSpacing` times this, in twentieths of a point.
+inline constexpr double kRunSpacingFactor = 200.0;
 
 // Points as whole half-points, the unit of font sizes and raised or lowered text: the file
 // format allows no fraction there, and LibreOffice reads "19.9252" as 19, a 9.5 pt font for a

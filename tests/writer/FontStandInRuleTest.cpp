@@ -1,6 +1,8 @@
 // The fontconfig rule shipped for Windows font names: on this machine, the face it gives each
 // name must keep the Windows face's widths (the classic CJK names set Latin letters at half an
 // em and ideographs at a full one), or every word in such a run comes out wider than the PDF's.
+#include "writer/GlyphAdvances.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,10 +20,6 @@ namespace {
 struct ConfigDeleter {
     void operator()(FcConfig *config) const { FcConfigDestroy(config); }
 };
-struct PatternDeleter {
-    void operator()(FcPattern *pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 const char kRule[] = QUILLMARK_SOURCE_DIR "/resources/fontconfig/65-quillmark-windows-fonts.conf";
 
@@ -38,46 +36,6 @@ FcConfig *ConfigWithRule() {
         return loaded;
     }();
     return config.get();
-}
-
-struct Face {
-    std::string family;
-    std::string file;
-    int index = 0;
-};
-
-// The face fontconfig picks for `name`; nothing when no rule bound a family to it strongly and
-// the pick is only a generic fallback (the stand-in fonts are not installed).
-std::optional<Face> StandIn(FcConfig *config, const std::string &name) {
-    const Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
-    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(config, pattern.get(), &result));
-    FcChar8 *family = nullptr;
-    FcChar8 *file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
-        FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
-        return std::nullopt;
-    bool standsIn = false;
-    FcPatternIter iter;
-    if (FcPatternFindIter(pattern.get(), &iter, FC_FAMILY)) {
-        for (int n = 0; n < FcPatternIterValueCount(pattern.get(), &iter); ++n) {
-            FcValue value;
-            FcValueBinding binding = FcValueBindingWeak;
-            if (FcPatternIterGetValue(pattern.get(), &iter, n, &value, &binding) == FcResultMatch &&
-                binding == FcValueBindingStrong && value.type == FcTypeString)
-                standsIn = standsIn || FcStrCmpIgnoreCase(value.u.s, family) == 0;
-        }
-    }
-    if (!standsIn)
-        return std::nullopt;
-    Face face;
-    face.family = reinterpret_cast<const char *>(family);
-    face.file = reinterpret_cast<const char *>(file);
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &face.index);
-    return face;
 }
 
 double EmAdvance(FT_Face face, char32_t c) {
@@ -99,7 +57,7 @@ TEST(FontStandInRule, ClassicCjkNamesKeepHalfEmLatinLetters) {
                                  "MS Mincho", "ＭＳ 明朝", "MS Gothic", "ＭＳ ゴシック"};
     int checked = 0;
     for (const char *name : names) {
-        const std::optional<Face> standIn = StandIn(config, name);
+        const std::optional<FontFace> standIn = StandInFace(config, name, false, false);
         if (!standIn)
             continue; // no stand-in installed: the reader's own fallback, nothing to check
         FT_Face face = nullptr;
@@ -121,7 +79,7 @@ TEST(FontStandInRule, ClassicCjkNamesKeepHalfEmLatinLetters) {
 TEST(FontStandInRule, ArialNarrowKeepsItsNarrowWidths) {
     FcConfig *config = ConfigWithRule();
     ASSERT_NE(config, nullptr) << "the rule " << kRule << " does not load";
-    const std::optional<Face> standIn = StandIn(config, "Arial Narrow");
+    const std::optional<FontFace> standIn = StandInFace(config, "Arial Narrow", false, false);
     if (!standIn)
         GTEST_SKIP() << "no stand-in for Arial Narrow installed";
     FT_Library library = nullptr;
