@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quillmark {
@@ -81,9 +82,7 @@ public:
             library_ = nullptr;
     }
     ~InstalledGlyphAdvances() override {
-        for (auto &entry : faces_)
-            if (entry.second.face)
-                FT_Done_Face(entry.second.face);
+        ReleaseFaces();
         if (library_)
             FT_Done_FreeType(library_);
     }
@@ -93,11 +92,13 @@ public:
     std::optional<double> EmAdvance(std::string_view fontName, bool bold, bool italic,
                                     char32_t c) override {
         Face &face = faceFor(fontName, bold, italic);
-        if (!face.face)
+        if (!face.standIn)
             return std::nullopt;
         const auto known = face.advances.find(c);
         if (known != face.advances.end())
             return known->second < 0 ? std::nullopt : std::optional<double>(known->second);
+        if (!face.face && (face.unreadable || !open(face)))
+            return std::nullopt;
         double advance = -1; // no glyph
         const FT_UInt glyph = FT_Get_Char_Index(face.face, c);
         FT_Fixed units = 0;
@@ -108,11 +109,30 @@ public:
         return advance < 0 ? std::nullopt : std::optional<double>(advance);
     }
 
+    // A CJK face keeps megabytes of its file mapped and its tables loaded: a long document
+    // would hold every face it ever used while a page needs few, and most characters repeat.
+    void ReleaseFaces() override {
+        for (auto &entry : faces_)
+            if (entry.second.face)
+                FT_Done_Face(std::exchange(entry.second.face, nullptr));
+    }
+
 private:
     struct Face {
-        FT_Face face = nullptr;
+        std::optional<FontFace> standIn; // nothing: the name has no face of its own here
+        FT_Face face = nullptr;          // open while characters are being read
+        bool unreadable = false;         // FreeType refused the file
         std::unordered_map<char32_t, double> advances; // negative: no glyph
     };
+
+    bool open(Face &face) {
+        if (library_ &&
+            FT_New_Face(library_, face.standIn->file.c_str(), face.standIn->index, &face.face) == 0)
+            return true;
+        face.face = nullptr;
+        face.unreadable = true;
+        return false;
+    }
 
     Face &faceFor(std::string_view fontName, bool bold, bool italic) {
         // Runs in a row mostly share their font: that one is found without building a key.
@@ -131,11 +151,8 @@ private:
         if (known != faces_.end())
             return known->second;
         Face &face = faces_[key];
-        const auto standIn =
-            library_ ? StandInFace(nullptr, std::get<0>(key), bold, italic) : std::nullopt;
-        if (standIn &&
-            FT_New_Face(library_, standIn->file.c_str(), standIn->index, &face.face) != 0)
-            face.face = nullptr;
+        if (library_)
+            face.standIn = StandInFace(nullptr, std::get<0>(key), bold, italic);
         return face;
     }
 

@@ -18,6 +18,10 @@ public:
     // one from a font of its own choosing).
     virtual std::optional<double> EmAdvance(std::string_view fontName, bool bold, bool italic,
                                             char32_t c) = 0;
+
+    // Closes the font files opened so far and keeps the advances read from them; a character
+    // not read yet opens its file again.
+    virtual void ReleaseFaces() {}
 };
 
 // The advances of the fonts that stand for Word font names on this system, as fontconfig picks

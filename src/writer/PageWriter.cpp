@@ -83,7 +83,9 @@ PageLayout AnalysePage(CharacterList &records) {
     layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(setApart.begin()),
                         std::make_move_iterator(setApart.end()));
     LinkLinesAbove(layout.sections);
-    FitRunAdvances(layout.sections, ThreadGlyphAdvances());
+    GlyphAdvances &advances = ThreadGlyphAdvances();
+    FitRunAdvances(layout.sections, advances);
+    advances.ReleaseFaces();
     return layout;
 }
 

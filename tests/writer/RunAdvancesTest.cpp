@@ -180,5 +180,17 @@ TEST(InstalledGlyphAdvancesTest, NoAnswerWithoutAFaceOrAGlyph) {
     EXPECT_FALSE(advances->EmAdvance("Times New Roman", false, false, kMissing));
 }
 
+// Pages release the font files between them; what was read stays known and the rest is read
+// from the file again.
+TEST(InstalledGlyphAdvancesTest, ReleasedFacesStillAnswerForOldAndNewCharacters) {
+    const auto advances = MakeInstalledGlyphAdvances();
+    const std::optional<double> before = advances->EmAdvance("Times New Roman", false, false, U'W');
+    advances->ReleaseFaces();
+    EXPECT_EQ(advances->EmAdvance("Times New Roman", false, false, U'W'), before);
+    advances->ReleaseFaces();
+    EXPECT_NEAR(*advances->EmAdvance("Times New Roman", false, false, U'a'), 0.444, 0.001);
+    EXPECT_FALSE(advances->EmAdvance("Quillmark No Such Face", false, false, U'a'));
+}
+
 } // namespace
 } // namespace quillmark
