@@ -10,7 +10,9 @@
 
 #include <ErrorCodes.h>
 #include <PDFDoc.h>
+#include <Stream.h>
 #include <goo/GooString.h>
+#include <goo/gfile.h>
 
 #include <cerrno>
 #include <cstring>
@@ -75,14 +77,16 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     pdfPath_ = pdfPath;
     lastError_.clear();
 
-    std::optional<GooString> pw;
-    if (!password.empty())
-        pw.emplace(password);
+    password_ = password;
     TakePopplerDiagnostic();
-    document_ = std::make_unique<PDFDoc>(std::make_unique<GooString>(pdfPath.string()), pw, pw);
+    // The file stays open for the session: reopening the document reads the same file, even if
+    // another one has taken its name meanwhile.
+    pdfFile_ = GooFile::open(pdfPath.string());
+    document_ =
+        pdfFile_ ? openDocument()
+                 : PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>(pdfPath.string()));
     if (!document_->isOk())
-        return fail(openFailureCause(*document_, pdfPath, pw.has_value()));
-    xref_ = document_->getXRef();
+        return fail(openFailureCause(*document_, pdfPath, !password_.empty()));
     const int pages = document_->getNumPages();
 
     folders_ = ComputePackageFolders(pdfPath, outputFolder);
@@ -135,6 +139,25 @@ void CConverterSession::resetDevices() {
         textDevice_->resetPageRecords();
 }
 
+std::unique_ptr<PDFDoc> CConverterSession::openDocument() const {
+    std::optional<GooString> password;
+    if (!password_.empty())
+        password.emplace(password_);
+    return std::make_unique<PDFDoc>(
+        new FileStream(pdfFile_.get(), 0, false, pdfFile_->size(), Object(objNull)), password,
+        password);
+}
+
+void CConverterSession::refreshDocument() {
+    if (++pagesSinceOpening_ < kPagesPerOpening)
+        return;
+    pagesSinceOpening_ = 0;
+    TakePopplerDiagnostic();
+    std::unique_ptr<PDFDoc> fresh = openDocument();
+    if (fresh->isOk() && fresh->getNumPages() == pageCount_)
+        document_ = std::move(fresh);
+}
+
 void CConverterSession::startReadAhead(int pageNumber) {
     readAheadPage_ = pageNumber;
     imageCounterBeforeReadAhead_ = imageDevice_->imageCounter();
@@ -185,6 +208,7 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
     try {
         bool rendered = false;
         if (!takeReadAhead(currentPage_, rendered)) {
+            refreshDocument();
             TakePopplerDiagnostic();
             rendered = CapturePage(*document_, currentPage_, *textDevice_, *imageDevice_);
         }
@@ -198,8 +222,10 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
         pageGraphics_.swap(imageDevice_->graphics());
         textDevice_->resetPageRecords();
         imageDevice_->resetPageGraphics();
-        if (nextPage > 0 && clampPage(nextPage) > 0)
+        if (nextPage > 0 && clampPage(nextPage) > 0) {
+            refreshDocument();
             startReadAhead(clampPage(nextPage));
+        }
         errno = 0;
         if (WritePage(*this) != 0) {
             // document.xml may now end in half a page: packaging it would pass a damaged

@@ -11,13 +11,16 @@
 #include <string>
 #include <thread>
 
+class GooFile;
 class PDFDoc;
-class XRef;
 
 namespace quillmark {
 
 class ImageOutputDev;
 class TextOutputDev;
+
+// Pages read between two openings of the document.
+inline constexpr int kPagesPerOpening = 32;
 
 // Result codes of ConvertPage.
 inline constexpr int kPageOk = 0;
@@ -76,6 +79,10 @@ public:
 private:
     int fail(const std::string &cause);
     void resetDevices();
+    std::unique_ptr<PDFDoc> openDocument() const;
+    // Poppler keeps every page it has parsed until the document is closed: a long document is
+    // opened afresh every so many pages, between two pages (never while one is read ahead).
+    void refreshDocument();
     int clampPage(int pageNumber) const {
         return pageNumber > pageCount_ ? pageCount_ : pageNumber;
     }
@@ -90,8 +97,10 @@ private:
 
     DocumentPart documentPart_;              // word/document.xml, grown page by page
     std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
+    std::unique_ptr<GooFile> pdfFile_;
+    std::string password_; // empty: none
     std::unique_ptr<PDFDoc> document_;
-    XRef *xref_ = nullptr;
+    int pagesSinceOpening_ = 0;
     int firstPage_ = 1;
     int lastPage_ = 1;
     int pageCount_ = 1;

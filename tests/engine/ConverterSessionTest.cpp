@@ -207,5 +207,36 @@ TEST(ConverterSessionTest, ReadingTheNextPageAheadGivesTheSamePackage) {
     }
 }
 
+TEST(ConverterSessionTest, LongDocumentOpenedAfreshReadsTheFileItFirstOpened) {
+    test::TempFolder dir;
+    const int pages = kPagesPerOpening * 2 + 3;
+    std::vector<std::string> contents;
+    for (int i = 1; i <= pages; ++i)
+        contents.push_back("BT /F1 12 Tf 72 700 Td (Leaf" + std::to_string(i) + ") Tj ET");
+    test::WriteFile(dir / "in.pdf", test::MakePdf(contents));
+
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), pages)
+        << session.LastError();
+    // Another file takes the name while the conversion runs, as a program saving it would.
+    test::WriteFile(dir / "new.pdf", test::MakePdf(std::vector<std::string>(
+                                         static_cast<std::size_t>(pages),
+                                         "BT /F1 12 Tf 72 700 Td (Impostor) Tj ET")));
+    fs::rename(dir / "new.pdf", dir / "in.pdf");
+    session.SetLastPage(pages);
+    for (int page = 1; page <= pages; ++page) {
+        // Half the document read ahead, half page by page: both open it afresh.
+        const int next = page < pages / 2 ? page + 1 : 0;
+        ASSERT_EQ(session.ConvertPage(page, next), kPageOk) << page << ": " << session.LastError();
+    }
+    const fs::path docx = session.Finish();
+    ASSERT_FALSE(docx.empty()) << session.LastError();
+    const std::string text = test::RunText(test::ZipEntry(docx, "word/document.xml"));
+    std::string expected;
+    for (int i = 1; i <= pages; ++i)
+        expected += "Leaf" + std::to_string(i);
+    EXPECT_EQ(text, expected);
+}
+
 } // namespace
 } // namespace quillmark

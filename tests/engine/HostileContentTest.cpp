@@ -100,25 +100,6 @@ const std::vector<HostileCase> &hostileCases() {
     return cases;
 }
 
-// The text of the document's runs, joined, without spaces (how a line is cut into words is not
-// what these pages test).
-std::string runText(const std::string &document) {
-    std::string text;
-    for (std::size_t at = document.find("<w:t"); at != std::string::npos;
-         at = document.find("<w:t", at + 1)) {
-        const std::size_t open = document.find('>', at);
-        if (open == std::string::npos || (document[at + 4] != '>' && document[at + 4] != ' '))
-            continue;
-        const std::size_t close = document.find("</w:t>", open);
-        if (close == std::string::npos)
-            break;
-        for (std::size_t i = open + 1; i < close; ++i)
-            if (document[i] != ' ')
-                text += document[i];
-    }
-    return text;
-}
-
 class HostileContentTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileContentTest, ConvertsToADocument) {
@@ -139,7 +120,7 @@ TEST_P(HostileContentTest, ConvertsToADocument) {
     const std::string document = test::ZipEntry(docx, "word/document.xml");
     EXPECT_NE(document.find("</w:document>"), std::string::npos);
     if (c.expectedText) {
-        const std::string text = runText(document);
+        const std::string text = test::RunText(document);
         EXPECT_NE(text.find(c.expectedText), std::string::npos) << text.substr(text.size() - 200);
     }
 }

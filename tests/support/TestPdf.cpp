@@ -135,6 +135,23 @@ std::vector<std::string> ZipEntries(const fs::path &archive) {
     return names;
 }
 
+std::string RunText(const std::string &document) {
+    std::string text;
+    for (std::size_t at = document.find("<w:t"); at != std::string::npos;
+         at = document.find("<w:t", at + 1)) {
+        const std::size_t open = document.find('>', at);
+        if (open == std::string::npos || (document[at + 4] != '>' && document[at + 4] != ' '))
+            continue;
+        const std::size_t close = document.find("</w:t>", open);
+        if (close == std::string::npos)
+            break;
+        for (std::size_t i = open + 1; i < close; ++i)
+            if (document[i] != ' ')
+                text += document[i];
+    }
+    return text;
+}
+
 std::string ZipEntry(const fs::path &archive, const std::string &name) {
     int error = 0;
     zip_t *za = zip_open(archive.c_str(), ZIP_RDONLY, &error);

@@ -55,4 +55,8 @@ std::vector<std::string> ZipEntries(const std::filesystem::path &archive);
 // One entry's bytes.
 std::string ZipEntry(const std::filesystem::path &archive, const std::string &name);
 
+// The text of a document part's runs, joined, without spaces (how a line is cut into words and
+// runs is not what most tests look at).
+std::string RunText(const std::string &document);
+
 } // namespace quillmark::test
