@@ -20,6 +20,8 @@ constexpr int kTextBoxZIndex = 1;
 constexpr double kLineHeight = 1.2;
 // A horizontal box is this much wider than its line, plus a font size.
 constexpr double kWidthSlack = 1.15;
+// A vertical box is this many font sizes longer than its column.
+constexpr double kVerticalSlack = 0.5;
 
 std::string points(double value) {
     return FixedNumber(value, 2) + "pt";
@@ -47,9 +49,21 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
 
     std::string flow;
     double x = line.x, y = line.y, width = line.width, height = line.height;
+    double lineHeight = size * kLineHeight;
     std::string rotation;
     if (line.verticalWriting) {
         flow = "layout-flow:vertical-ideographic";
+        // LibreOffice sets such a box as horizontal text one character wide, so its characters
+        // follow one another at the line height: that is the PDF's pitch along the column, or
+        // the last characters fall below the box and are cut off. Word, which stacks them, makes
+        // the column that wide, and the box is as wide as the PDF's column.
+        std::size_t characters = 0;
+        for (const TextCharRecord *r : line.records)
+            characters += r->text.empty() ? 0 : 1;
+        if (characters > 0 && height > 0)
+            lineHeight = std::min(lineHeight, height / static_cast<double>(characters));
+        // Room for the reader's rounding of the pitch, which would push the last one out.
+        height += size * kVerticalSlack;
     } else if (near(line.angle, 0)) {
         // A line set apart from the flow: a box of one line about the glyphs' middle, with room
         // for a substitute font a little wider than the PDF's, so that it does not wrap.
@@ -119,7 +133,7 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
     xml.SetAttribute("w:before", "0");
     xml.SetAttribute("w:after", "0");
     xml.SetAttribute("w:lineRule", "exact");
-    xml.SetAttribute("w:line", PointsToTwips(size * kLineHeight));
+    xml.SetAttribute("w:line", PointsToTwips(lineHeight));
     xml.AddElement("w:jc");
     xml.SetAttribute("w:val", "left");
     xml.LeaveElement();

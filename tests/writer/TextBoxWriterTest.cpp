@@ -1,0 +1,64 @@
+#include "writer/TextBoxWriter.h"
+#include "text/RotatedText.h"
+#include "writer/CMarkup.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace quillmark {
+namespace {
+
+// The number in `attribute="…"` or `name:…pt` of the box's markup.
+double valueAfter(const std::string &xml, const std::string &pattern) {
+    std::smatch match;
+    if (!std::regex_search(xml, match, std::regex(pattern + "([0-9.]+)")))
+        return -1;
+    return std::stod(match[1]);
+}
+
+// A column of Japanese set upright (ten characters of 9.59 pt, 9.586 pt apart) and the same
+// characters turned a quarter: the vertical box sets its characters at the PDF's pitch, which is
+// all LibreOffice goes by, and leaves the turned one its usual line.
+TEST(TextBoxWriterTest, VerticalColumnKeepsThePdfPitchAndRoomForItsLastCharacter) {
+    struct Case {
+        const char *name;
+        bool verticalWriting;
+        double angle;
+        double lineTwips;
+    } cases[] = {
+        {"vertical writing", true, 90, 95.86 / 10 * 20},
+        {"turned text", false, 90, 9.59 * 1.2 * 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<TextCharRecord>> owned;
+        RotatedLine line;
+        for (const char *text : {"わ", "た", "く", "し", "と", "い", "ふ", "現", "象", "は"}) {
+            owned.push_back(std::make_unique<TextCharRecord>());
+            owned.back()->text = text;
+            owned.back()->fontName = "MS Mincho";
+            owned.back()->fontSize = 9.59;
+            owned.back()->horizScale = 1;
+            line.records.push_back(owned.back().get());
+        }
+        line.verticalWriting = c.verticalWriting;
+        line.angle = c.angle;
+        line.x = 660.93;
+        line.y = 56.23;
+        line.width = 9.59;
+        line.height = 95.86;
+        CMarkup xml;
+        xml.SetDocument("");
+        WriteTextBoxRun(xml, line);
+        const std::string doc = xml.GetDoc();
+        EXPECT_NEAR(valueAfter(doc, "w:line=\""), c.lineTwips, 0.01) << doc;
+        EXPECT_GE(valueAfter(doc, "height:"), 95.86);
+        EXPECT_DOUBLE_EQ(valueAfter(doc, "width:"), 9.59);
+    }
+}
+
+} // namespace
+} // namespace quillmark
