@@ -28,6 +28,26 @@ constexpr int kMaxTinyChars = 50000;
 constexpr double kDefaultAscent = 0.95;
 constexpr double kDefaultDescent = -0.35;
 
+// True when the character that `code` of `font` stands for belongs to a script whose glyphs are
+// an em square: Han, kana, Hangul, their punctuation and full-width forms.
+bool isSquareScript(const GfxFont &font, int code) {
+    const char byte = static_cast<char>(code);
+    CharCode charCode = 0;
+    const Unicode *u = nullptr;
+    int length = 0;
+    double dx = 0, dy = 0, ox = 0, oy = 0;
+    font.getNextChar(&byte, 1, &charCode, &u, &length, &dx, &dy, &ox, &oy);
+    if (length < 1 || !u)
+        return false;
+    const Unicode c = u[0];
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+           (c >= 0x20000 && c <= 0x3FFFD);
+}
+
 // Type 3 fonts carry their own glyph space; the size is guessed from a typical glyph width.
 double Type3FontSize(const Gfx8BitFont &font, double size) {
     int mCode = -1;
@@ -49,7 +69,10 @@ double Type3FontSize(const Gfx8BitFont &font, double size) {
     } else if (letterCode >= 0 && (w = font.getWidth(static_cast<unsigned char>(letterCode))) > 0) {
         size *= w / 0.5; // a generic letter is 0.5 em wide
     } else if (anyCode >= 0 && (w = font.getWidth(static_cast<unsigned char>(anyCode))) > 0) {
-        size *= w / 0.5;
+        // A glyph of the scripts set on a square (Chinese, Japanese, Korean) is an em wide, not
+        // half of one: taken as half, Hangul drawn by a Type 3 font got boxes of twice its size,
+        // which overlapped the lines around them.
+        size *= w / (isSquareScript(font, anyCode) ? 1.0 : 0.5);
     }
     const double *fm = font.getFontMatrix();
     if (fm[0] != 0)

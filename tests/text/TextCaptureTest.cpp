@@ -361,5 +361,34 @@ TEST_F(TextCapture, ActualTextSpansKeepTheirGlyphsAtTheOpenWord) {
     EXPECT_NEAR(plain[1]->x, 72 + 5.56, 1e-9);
 }
 
+// Type 3 glyphs named without a letter (as converters name them, "g1234") size the word box by
+// their width: a Hangul glyph an em wide is an em, a Latin one is taken as half an em wide.
+TEST_F(TextCapture, Type3GlyphOfASquareScriptSizesItsBoxAsAnEm) {
+    const auto type3 = [](const std::string &toUnicode) {
+        const std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\n"
+                                 "begincmap\n/CMapName /T3 def\n/CMapType 2 def\n"
+                                 "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
+                                 "1 beginbfchar\n<01> <" +
+                                 toUnicode +
+                                 ">\nendbfchar\nendcmap\n"
+                                 "CMapName currentdict /CMap defineresource pop\nend\nend";
+        return MakeTextPdf({"BT /F2 12 Tf 72 700 Td <01> Tj ET"}, "/F1 4 0 R /F2 5 0 R",
+                           {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
+                            "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g7 6 0 R >> "
+                            "/Encoding << /Type /Encoding /Differences [1 /g7] >> /FirstChar 1 "
+                            "/LastChar 1 /Widths [1000] /ToUnicode 7 0 R >>",
+                            Stream("1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f"), Stream(cmap)});
+    };
+    const auto hangul = Capture(type3("AC00"));
+    const auto latin = Capture(type3("0041"));
+    ASSERT_EQ(Texts(hangul), std::vector<std::string>{"\xEA\xB0\x80"});
+    ASSERT_EQ(Texts(latin), std::vector<std::string>{"A"});
+    const double hangulHeight = hangul[0]->yMax - hangul[0]->yMin;
+    const double latinHeight = latin[0]->yMax - latin[0]->yMin;
+    EXPECT_GT(hangulHeight, 0);
+    EXPECT_NEAR(latinHeight, 2 * hangulHeight, 1e-9);
+    EXPECT_NEAR(hangul[0]->base - hangul[0]->top, 12, 1e-9);
+}
+
 } // namespace
 } // namespace quillmark
