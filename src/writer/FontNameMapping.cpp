@@ -103,6 +103,27 @@ constexpr TableRow kTable[] = {
     // Adobe's standard Song face, which PDFs name without embedding it ("STSong-Light"): the
     // SinoType face it stands for, with proportional Latin letters.
     {false, "stsong", "华文宋体"},
+    // Adobe's other standard CJK faces, named unembedded as STSong is, get the Windows face of
+    // their style and script: Mincho or Gothic, Ming or Hei, Myeongjo or Gothic.
+    {false, "ryumin", "MS Mincho"},
+    {false, "heiseimin", "MS Mincho"},
+    {false, "kozmin", "MS Mincho"},
+    {false, "gothicbbb", "MS Gothic"},
+    {false, "heiseikakugo", "MS Gothic"},
+    {false, "kozgo", "MS Gothic"},
+    {true, "msung", "PMingLiU"},
+    {false, "msunguni", "PMingLiU"},
+    {false, "msungstd", "PMingLiU"},
+    {false, "adobemingstd", "PMingLiU"},
+    {false, "mheimedium", "Microsoft JhengHei"},
+    {false, "mheistd", "Microsoft JhengHei"},
+    {false, "stheiti", "黑体"},
+    {false, "adobeheitistd", "黑体"},
+    {false, "adobesongstd", "华文宋体"},
+    {false, "hysmyeongjo", "Batang"},
+    {false, "adobemyungjostd", "Batang"},
+    {false, "hygothic", "Malgun Gothic"},
+    {false, "adobegothicstd", "Malgun Gothic"},
     // The standard PDF fonts, named by almost every producer, get their Windows counterparts,
     // and so do their free clones that TeX and Ghostscript embed (NimbusRomNo9L, TeX Gyre, ...).
     {false, "helvetica", "Arial"},

@@ -80,6 +80,16 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
         {noStandIns, "STFangsong", "华文仿宋"},
         {noStandIns, "STSong-Light-UniGB-UCS2-H", "华文宋体"},
         {noStandIns, "STSong-Light", "华文宋体"},
+        {noStandIns, "Ryumin-Light-Identity-V", "MS Mincho"},
+        {noStandIns, "GothicBBB-Medium-83pv-RKSJ-H", "MS Gothic"},
+        {noStandIns, "KozMinPr6N-Regular", "MS Mincho"},
+        {noStandIns, "MSung-Light-UniCNS-UCS2-H", "PMingLiU"},
+        {noStandIns, "MSung-Light", "PMingLiU"},
+        {noStandIns, "MHei-Medium", "Microsoft JhengHei"},
+        {noStandIns, "HYSMyeongJo-Medium", "Batang"},
+        {noStandIns, "HYGoThic-Medium", "Malgun Gothic"},
+        {noStandIns, "SimHei-Bold", "黑体"},            // holds "mhei", but not Adobe's MHei
+        {noStandIns, "SamsungSans-Regular", "Calibri"}, // holds "msung", but not Adobe's MSung
         {noStandIns, "KaiTi_GB2312", "楷体"},
         {noStandIns, "Garamond", "Calibri"},
         {noStandIns, "SimSun,Bold", "宋体"},
