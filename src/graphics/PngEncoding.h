@@ -11,9 +11,9 @@ namespace quillmark {
 inline constexpr int kPngCompressionLevel = 1;
 
 // The PNG file of an image (8-bit grey, RGB or RGBA, as its pixels need; a 1-bit image keeps its
-// two-colour palette); empty when it cannot be
-// encoded. Each row is filtered one way only: trying every filter on every row, as general
-// writers do, took most of the time of converting an image-heavy page.
+// two-colour palette); empty when it cannot be encoded. Each row is filtered one way only: trying
+// every filter on every row, as general writers do, took most of the time of converting an
+// image-heavy page.
 std::string EncodePng(const QImage &image, int level = kPngCompressionLevel);
 
 } // namespace quillmark

@@ -73,14 +73,19 @@ std::string HelveticaPdf(const std::string &content) {
     return MakeTextPdf({content}, "/F1 4 0 R");
 }
 
+// A one-byte ToUnicode CMap; `pairs` holds `count` "<code> <UTF-16>" lines.
+std::string ToUnicodeCMap(int count, const std::string &pairs) {
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CMapName /Test def\n/CMapType 2 def\n1 begincodespacerange\n<00> <FF>\n"
+           "endcodespacerange\n" +
+           std::to_string(count) + " beginbfchar\n" + pairs +
+           "endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+}
+
 // A Helvetica-based font whose mapping gives code 1 "fi", code 2 a character outside the Basic
 // Multilingual Plane, code 9 a tab and code 3 nothing; every code 1-9 is 500 units wide.
 std::string MappedFontPdf(const std::string &content) {
-    const std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                             "/CMapName /Test def\n/CMapType 2 def\n1 begincodespacerange\n"
-                             "<00> <FF>\nendcodespacerange\n3 beginbfchar\n<01> <00660069>\n"
-                             "<02> <D83DDE00>\n<09> <0009>\nendbfchar\nendcmap\n"
-                             "CMapName currentdict /CMap defineresource pop\nend\nend";
+    const std::string cmap = ToUnicodeCMap(3, "<01> <00660069>\n<02> <D83DDE00>\n<09> <0009>\n");
     return MakeTextPdf({content}, "/F1 4 0 R /F2 5 0 R",
                        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 1 "
                         "/LastChar 9 /Widths [500 500 500 500 500 500 500 500 500] "
@@ -365,13 +370,7 @@ TEST_F(TextCapture, ActualTextSpansKeepTheirGlyphsAtTheOpenWord) {
 // their width: a Hangul glyph an em wide is an em, a Latin one is taken as half an em wide.
 TEST_F(TextCapture, Type3GlyphOfASquareScriptSizesItsBoxAsAnEm) {
     const auto type3 = [](const std::string &toUnicode) {
-        const std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\n"
-                                 "begincmap\n/CMapName /T3 def\n/CMapType 2 def\n"
-                                 "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
-                                 "1 beginbfchar\n<01> <" +
-                                 toUnicode +
-                                 ">\nendbfchar\nendcmap\n"
-                                 "CMapName currentdict /CMap defineresource pop\nend\nend";
+        const std::string cmap = ToUnicodeCMap(1, "<01> <" + toUnicode + ">\n");
         return MakeTextPdf({"BT /F2 12 Tf 72 700 Td <01> Tj ET"}, "/F1 4 0 R /F2 5 0 R",
                            {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] "
                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g7 6 0 R >> "
