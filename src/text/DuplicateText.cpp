@@ -35,7 +35,8 @@ struct CellHash {
 
 struct Placed {
     const TextCharRecord *record;
-    double x, y; // pen position: along and across the baseline whatever the text's direction
+    double x, y;      // pen position: along and across the baseline whatever the text's direction
+    std::size_t slot; // where the record stands in the kept list
 };
 
 bool isCopy(const Placed &a, const Placed &b) {
@@ -54,7 +55,7 @@ void RemoveDuplicateCharacters(CharacterList &records) {
     CharacterList kept;
     kept.reserve(records.size());
     for (auto &record : records) {
-        Placed placed{record.get(), 0, 0};
+        Placed placed{record.get(), 0, 0, kept.size()};
         PenPosition(*record, placed.x, placed.y);
         if (record->text.empty() || record->text == " " || !(std::fabs(placed.x) < kFarAway) ||
             !(std::fabs(placed.y) < kFarAway)) {
@@ -63,22 +64,27 @@ void RemoveDuplicateCharacters(CharacterList &records) {
         }
         const auto cx = static_cast<long long>(std::floor(placed.x / kCell));
         const auto cy = static_cast<long long>(std::floor(placed.y / kCell));
-        bool duplicate = false;
-        for (long long dx = -1; dx <= 1 && !duplicate; ++dx)
-            for (long long dy = -1; dy <= 1 && !duplicate; ++dy) {
+        Placed *copy = nullptr;
+        for (long long dx = -1; dx <= 1 && !copy; ++dx)
+            for (long long dy = -1; dy <= 1 && !copy; ++dy) {
                 auto cell = grid.find({cx + dx, cy + dy});
                 if (cell == grid.end())
                     continue;
-                for (const Placed &other : cell->second)
+                for (Placed &other : cell->second)
                     if (isCopy(other, placed)) {
-                        duplicate = true;
+                        copy = &other;
                         break;
                     }
             }
-        if (duplicate)
-            continue;
-        grid[{cx, cy}].push_back(placed);
-        kept.push_back(std::move(record));
+        if (!copy) {
+            grid[{cx, cy}].push_back(placed);
+            kept.push_back(std::move(record));
+        } else if (copy->record->invisible && !record->invisible) {
+            // A scan's recognised text laid over the printed text: the printed copy is the one
+            // to keep, in the place of the first.
+            copy->record = record.get();
+            kept[copy->slot] = std::move(record);
+        }
     }
     records.swap(kept);
 }

@@ -72,6 +72,7 @@ struct TextCharRecord {
     std::string text;     // the character, UTF-8 (one code point; " " for a tab; may be empty)
     std::string fontName; // Word font name
     unsigned char color[4] = {0, 0, 0, 0}; // red, green, blue, 0
+    bool invisible = false; // drawn neither filled nor stroked, as a scan's recognised text is
     double fontSize = 0;
     bool bold = false;
     bool italic = false;

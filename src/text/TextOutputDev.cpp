@@ -213,6 +213,8 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     record->color[1] = ColorByte(rgb.g);
     record->color[2] = ColorByte(rgb.b);
     record->color[3] = 0;
+    // Modes 3 and 7 paint nothing: the text only lets a reader search and copy what a scan shows.
+    record->invisible = (state->getRender() & 3) == 3;
 
     const double spaceWidth = EstimateSpaceWidth(gfx_, *state);
     record->spaceWidth = spaceWidth < kMinSpaceWidth ? width : spaceWidth;

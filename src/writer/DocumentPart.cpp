@@ -65,6 +65,8 @@ bool DocumentPart::Start(const std::filesystem::path &path) {
     xml.AddElement("w:document");
     for (const XmlNamespace &ns : kDocumentNamespaces)
         xml.SetAttribute(ns.attribute, ns.uri);
+    // Readers older than Word 2010 skip the w14 effects (transparent text) instead of failing.
+    xml.SetAttribute("ve:Ignorable", "w14");
     xml.EnterElement();
     xml.AddElement("w:body");
     xml.EnterElement();

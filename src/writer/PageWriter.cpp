@@ -35,7 +35,7 @@ constexpr double kRunOnShare = 0.1;
 
 } // namespace
 
-const XmlNamespace kDocumentNamespaces[9] = {
+const XmlNamespace kDocumentNamespaces[10] = {
     {"xmlns:ve", "http://schemas.openxmlformats.org/markup-compatibility/2006"},
     {"xmlns:o", "urn:schemas-microsoft-com:office:office"},
     {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
@@ -45,6 +45,7 @@ const XmlNamespace kDocumentNamespaces[9] = {
     {"xmlns:w10", "urn:schemas-microsoft-com:office:word"},
     {"xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
     {"xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml"},
+    {"xmlns:w14", "http://schemas.microsoft.com/office/word/2010/wordml"},
 };
 
 int StartDocument(CConverterSession &session) {

@@ -43,7 +43,7 @@ struct XmlNamespace {
     const char *attribute;
     const char *uri;
 };
-extern const XmlNamespace kDocumentNamespaces[9];
+extern const XmlNamespace kDocumentNamespaces[10];
 
 // Writes the empty document skeleton and records its path in the session. Returns 0.
 int StartDocument(CConverterSession &session);

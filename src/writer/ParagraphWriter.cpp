@@ -180,6 +180,19 @@ void WriteColumnBreak(CMarkup &xml) {
 
 namespace {
 
+// Text the PDF does not paint stays in the document for search and copy, but transparent, so a
+// scanned page shows through it. LibreOffice paints a run of 100 % transparency opaque; at
+// 99.999 % both it and Word leave nothing to see.
+void appendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]) {
+    out.Start("w14:textFill").Open();
+    out.Start("w14:solidFill").Open();
+    out.Start("w14:srgbClr").Attribute("w14:val", hexColor(color)).Open();
+    out.Start("w14:alpha").Attribute("w14:val", "99999").End();
+    out.Close();
+    out.Close();
+    out.Close();
+}
+
 bool sameFace(const TextCharRecord &a, const TextCharRecord &b) {
     return a.fontName == b.fontName && a.fontSize == b.fontSize &&
            std::equal(std::begin(a.color), std::end(a.color), std::begin(b.color)) &&
@@ -188,8 +201,8 @@ bool sameFace(const TextCharRecord &a, const TextCharRecord &b) {
 
 // The run properties a record gives are the same whenever these fields are.
 bool sameRunProperties(const TextCharRecord &a, const TextCharRecord &b) {
-    return sameFace(a, b) && a.charSpacing == b.charSpacing && a.horizScale == b.horizScale &&
-           a.hasVerticalOffset == b.hasVerticalOffset &&
+    return sameFace(a, b) && a.invisible == b.invisible && a.charSpacing == b.charSpacing &&
+           a.horizScale == b.horizScale && a.hasVerticalOffset == b.hasVerticalOffset &&
            (!a.hasVerticalOffset || a.verticalOffset == b.verticalOffset);
 }
 
@@ -223,6 +236,8 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
             .Attribute("w:val", WholeHalfPoints(record.verticalOffset, -kMaxHalfPoints))
             .End();
     out.Start("w:kern").Attribute("w:val", "0").End();
+    if (record.invisible)
+        appendTransparentFill(out, record.color);
     out.Close();
 }
 } // namespace

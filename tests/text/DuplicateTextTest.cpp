@@ -42,5 +42,29 @@ TEST(DuplicateTextTest, CopiesDrawnOnTopOfEachOtherGoOnce) {
     EXPECT_EQ(records[0]->x, 100) << "the first copy is kept";
 }
 
+TEST(DuplicateTextTest, PrintedCopyWinsOverInvisibleText) {
+    CharacterList records;
+    auto hidden = [](const char *text, double x) {
+        auto r = glyph(text, x, 200);
+        r->invisible = true;
+        return r;
+    };
+    records.push_back(hidden("A", 100)); // recognised text laid down before the print
+    records.push_back(glyph("B", 108, 200));
+    records.push_back(glyph("A", 100.2, 200));
+    records.push_back(glyph("C", 116, 200));
+    records.push_back(hidden("C", 116.1)); // and after it
+    records.push_back(hidden("D", 124));   // with nothing printed on it
+    RemoveDuplicateCharacters(records);
+    std::string texts, visibility;
+    for (const auto &r : records) {
+        texts += r->text;
+        visibility += r->invisible ? 'i' : 'v';
+    }
+    EXPECT_EQ(texts, "ABCD") << "the printed A takes the place of the invisible one";
+    EXPECT_EQ(visibility, "vvvi");
+    EXPECT_EQ(records[0]->x, 100.2);
+}
+
 } // namespace
 } // namespace quillmark

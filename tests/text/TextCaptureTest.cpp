@@ -291,6 +291,17 @@ TEST_F(TextCapture, StyleComesFromDescriptorFlagsNameAndRenderMode) {
     }
 }
 
+TEST_F(TextCapture, TextOfTheInvisibleRenderModesIsMarked) {
+    for (int mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE(mode);
+        const auto records = Capture(HelveticaPdf("BT /F1 10 Tf " + std::to_string(mode) +
+                                                  " Tr 72 700 Td (A) Tj 0 Tr (V) Tj ET"));
+        ASSERT_EQ(Texts(records), (std::vector<std::string>{"A", "V"}));
+        EXPECT_EQ(records[0]->invisible, mode == 3 || mode == 7) << "neither filled nor stroked";
+        EXPECT_FALSE(records[1]->invisible);
+    }
+}
+
 TEST_F(TextCapture, AngleFollowsTheBaselineOnThePage) {
     const struct {
         const char *tm;

@@ -99,6 +99,11 @@ TEST(DocumentPartTest, EveryStepLeavesAWellFormedPart) {
     test::TempFolder dir;
     DocumentPart part;
     ASSERT_TRUE(part.Start(dir / "document.xml"));
+    // Transparent text is a w14 effect, which readers before Word 2010 must be told to skip.
+    const std::string skeleton = test::ReadFile(dir / "document.xml");
+    EXPECT_NE(skeleton.find(R"(xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml")"),
+              std::string::npos);
+    EXPECT_NE(skeleton.find(R"(ve:Ignorable="w14")"), std::string::npos);
     for (int page = 1; page <= 3; ++page) {
         const std::string markup(ComposeBodyMarkup([&](CMarkup &xml) {
                                      composePage(xml, page, SectionBreak::BodyLevel);

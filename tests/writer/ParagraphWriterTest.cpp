@@ -240,6 +240,31 @@ TEST(ParagraphWriterTest, WritesRuns) {
     EXPECT_NE(xml.GetDoc().find(R"(<w:position w:val="-3"/>)"), std::string::npos);
 }
 
+TEST(ParagraphWriterTest, InvisibleTextIsWrittenTransparentInItsOwnRuns) {
+    TextCharRecord hidden = character("h");
+    hidden.invisible = true;
+    hidden.color[0] = 0x12;
+    Page page;
+    page.add(character("a"));
+    page.add(hidden);
+    page.add(hidden);
+    page.add(character("b"));
+    CMarkup xml;
+    xml.SetDocument("");
+    WriteRuns(xml, page.lines[0]);
+    const std::string fill = xmlLines(
+        {R"(<w:kern w:val="0"/>)", "<w14:textFill>", "<w14:solidFill>",
+         R"(<w14:srgbClr w14:val="120000">)", R"(<w14:alpha w14:val="99999"/>)", "</w14:srgbClr>",
+         "</w14:solidFill>", "</w14:textFill>", "</w:rPr>", "<w:t>h</w:t>"});
+    const std::string doc = xml.GetDoc();
+    const std::size_t first = doc.find(fill);
+    ASSERT_NE(first, std::string::npos) << doc;
+    EXPECT_NE(doc.find(fill, first + 1), std::string::npos) << "both invisible runs";
+    EXPECT_EQ(doc.find(fill, doc.find(fill, first + 1) + 1), std::string::npos)
+        << "the printed runs after them stay opaque";
+    EXPECT_LT(doc.find("<w:t>a</w:t>"), first);
+}
+
 TEST(ParagraphWriterTest, WritesLineParagraphs) {
     Page page;
     TextCharRecord first = character("A", 72);
