@@ -11,11 +11,28 @@
 namespace quillmark {
 namespace {
 
-// Page sizes in whole twentieths of a point, as the file format has them, rounded up: LibreOffice
-// drops the fraction, which made a 394.01 pt page 394 pt high, shorter than the PDF's.
-double wholeTwipsUp(double points) {
+// A page size in whole twentieths of a point, as the file format has them, rounded up: LibreOffice
+// drops a fraction (a 394.01 pt page became 394 pt). It also keeps the size in hundredths of a
+// millimetre rounded from the twips, so that 733 pt became 733.011 pt. A page that ends past or
+// before the PDF's last whole point comes out a pixel row or column larger or smaller in every
+// picture of it, which is then compared stretched against the PDF's; such a size gives way to the
+// nearest whole twips whose LibreOffice page ends within that point. Word keeps the twips.
+double pageTwips(double points) {
     constexpr double kTolerance = 1e-6; // 12240.0000001 twips is still 12240
-    return std::ceil(PointsToTwips(points) - kTolerance);
+    const double lastWholePoint = std::ceil(points - kTolerance);
+    const auto endsOnLastWholePoint = [&](double twips) {
+        const double libreOfficePoints = std::round(twips * 127 / 72) * 72 / 2540;
+        return libreOfficePoints <= lastWholePoint + kTolerance &&
+               libreOfficePoints > lastWholePoint - 1 + kTolerance;
+    };
+    const double roundedUp = std::ceil(PointsToTwips(points) - kTolerance);
+    for (double step = 0; step <= 3; ++step) {
+        if (endsOnLastWholePoint(roundedUp - step))
+            return roundedUp - step;
+        if (endsOnLastWholePoint(roundedUp + step + 1))
+            return roundedUp + step + 1;
+    }
+    return roundedUp;
 }
 
 void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool continuous) {
@@ -26,8 +43,8 @@ void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool 
         xml.SetAttribute("w:val", "continuous");
     }
     xml.AddElement("w:pgSz");
-    xml.SetAttribute("w:w", wholeTwipsUp(geometry.pageWidth));
-    xml.SetAttribute("w:h", wholeTwipsUp(geometry.pageHeight));
+    xml.SetAttribute("w:w", pageTwips(geometry.pageWidth));
+    xml.SetAttribute("w:h", pageTwips(geometry.pageHeight));
     xml.AddElement("w:pgMar");
     for (const char *side : {"w:top", "w:bottom", "w:left", "w:right"})
         xml.SetAttribute(side, "0");

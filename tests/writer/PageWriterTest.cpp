@@ -76,7 +76,10 @@ TEST(PageWriterTest, UnequalColumnsAreWrittenWithTheirWidthsAndGaps) {
                              "<w:col w:w=\"5600.000000\"/>\r\n</w:cols>\r\n</w:sectPr>\r\n");
 }
 
-TEST(PageWriterTest, PageSizeIsWrittenInWholeTwipsRoundedUp) {
+// LibreOffice keeps the size in hundredths of a millimetre rounded from the twips: its page must
+// end within the PDF's last whole point, not past it (733 pt as 14660 twips came out 733.011 pt)
+// and not before it (394.01 pt as 7880 twips, 394 pt).
+TEST(PageWriterTest, PageSizeIsWholeTwipsEndingOnThePdfsLastWholePoint) {
     const struct {
         double width, height;
         const char *pageSize;
@@ -84,6 +87,8 @@ TEST(PageWriterTest, PageSizeIsWrittenInWholeTwipsRoundedUp) {
         {612, 792, "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"},
         {609.44, 394.01, "<w:pgSz w:w=\"12189.000000\" w:h=\"7881.000000\"/>"},
         {595.276, 841.89, "<w:pgSz w:w=\"11906.000000\" w:h=\"16838.000000\"/>"},
+        {502, 733, "<w:pgSz w:w=\"10040.000000\" w:h=\"14659.000000\"/>"},
+        {892.5, 1263, "<w:pgSz w:w=\"17850.000000\" w:h=\"25259.000000\"/>"},
     };
     for (const auto &c : cases) {
         CMarkup xml = bodyBuilder();
