@@ -115,6 +115,9 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
             deflater_->Append(bytes);
     });
     errno = 0;
+    if (!relationships_.Load(folders_.packageFolder / "word" / "_rels" / "document.xml.rels"))
+        return fail("cannot read " + relationships_.Path().string() + writeCause());
+    errno = 0;
     if (StartDocument(*this) != 0)
         return fail("cannot write " + DocumentXmlPath().string() + writeCause());
     errno = 0;
@@ -283,6 +286,11 @@ fs::path CConverterSession::Finish() {
     }
     if (!documentDamaged_.empty()) {
         lastError_ = documentDamaged_;
+        return {};
+    }
+    errno = 0;
+    if (!relationships_.Save()) {
+        lastError_ = "cannot write " + relationships_.Path().string() + writeCause();
         return {};
     }
     std::vector<DeflatedPart> deflated;

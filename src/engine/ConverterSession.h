@@ -5,6 +5,7 @@
 #include "graphics/PageGraphic.h"
 #include "text/TextCharRecord.h"
 #include "writer/DocumentPart.h"
+#include "writer/RelationshipsPart.h"
 
 #include <exception>
 #include <memory>
@@ -62,6 +63,7 @@ public:
 
     // What the page writer reads.
     DocumentPart &Document() { return documentPart_; }
+    RelationshipsPart &Relationships() { return relationships_; }
     const fs::path &DocumentXmlPath() const { return documentPart_.Path(); }
     const fs::path &PackageFolder() const { return folders_.packageFolder; }
     const PackageFolders &Folders() const { return folders_; }
@@ -96,6 +98,7 @@ private:
     bool finishDeflatedDocument(DeflatedPart &part);
 
     DocumentPart documentPart_;              // word/document.xml, grown page by page
+    RelationshipsPart relationships_;        // its relationships, written when finished
     std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
     std::unique_ptr<GooFile> pdfFile_;
     std::string password_; // empty: none

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <set>
 #include <system_error>
 
 namespace quillmark {
@@ -26,34 +25,19 @@ constexpr const char *kImageRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 // Relationship ids of a page are page × 10000 + list position while the position stays below.
 constexpr int kIdsPerPage = 10000;
-// The Id values the relationship part already holds.
-std::set<std::string> ExistingIds(const std::string &text) {
-    std::set<std::string> ids;
-    static const std::string kKey = " Id=\"";
-    for (std::size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
-        const std::size_t start = at + kKey.size();
-        const std::size_t end = text.find('"', start);
-        if (end == std::string::npos)
-            break;
-        ids.insert(text.substr(start, end - start));
-    }
-    return ids;
-}
-
-std::string UniqueId(std::set<std::string> &taken, int pageNumber, std::size_t position) {
+std::string UniqueId(const RelationshipsPart &taken, int pageNumber, std::size_t position) {
     std::string id;
     if (position < static_cast<std::size_t>(kIdsPerPage) && pageNumber >= 0 &&
         pageNumber < std::numeric_limits<int>::max() / kIdsPerPage - 1)
         id = "rID" + std::to_string(pageNumber * kIdsPerPage + static_cast<int>(position));
-    if (id.empty() || taken.count(id)) {
+    if (id.empty() || taken.Taken(id)) {
         // Past 9999 pictures the numbers would run into the next page's: a form of its own.
         const std::string base =
             "rIDp" + std::to_string(pageNumber) + "n" + std::to_string(position);
         id = base;
-        for (int k = 2; taken.count(id); ++k)
+        for (int k = 2; taken.Taken(id); ++k)
             id = base + "_" + std::to_string(k);
     }
-    taken.insert(id);
     return id;
 }
 
@@ -97,18 +81,11 @@ bool IsPicture(const PageGraphic &graphic) {
            std::isfinite(graphic.frameHeight);
 }
 
-bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
-                                const fs::path &packageFolder) {
-    const fs::path relsPath = packageFolder / "word" / "_rels" / "document.xml.rels";
-    CMarkup rels;
-    if (!rels.LoadFile(relsPath))
-        return true;
-    std::set<std::string> taken = ExistingIds(rels.GetDoc());
-    rels.ResetPosition();
-    if (!rels.FindElement() || !rels.EnterElement())
-        return true;
+void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
+                                const fs::path &packageFolder, RelationshipsPart &relationships) {
+    if (!relationships.Loaded())
+        return;
     const fs::path mediaFolder = packageFolder / "word" / "media";
-    bool added = false;
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         PageGraphic &picture = *graphics[i];
         picture.relationshipId.clear();
@@ -118,17 +95,12 @@ bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
             picture.jpegData.empty() ? EncodePng(picture.image) : picture.jpegData;
         if (bytes.empty() || !WriteMedia(picture, bytes, mediaFolder / picture.fileName))
             continue;
-        picture.relationshipId = UniqueId(taken, pageNumber, i);
-        rels.AddElement("Relationship");
-        rels.SetAttribute("Id", picture.relationshipId);
-        rels.SetAttribute("Type", kImageRelationshipType);
-        rels.SetAttribute("Target", "media/" + picture.fileName);
+        picture.relationshipId = UniqueId(relationships, pageNumber, i);
+        relationships.Add(picture.relationshipId, kImageRelationshipType,
+                          "media/" + picture.fileName);
         picture.image = QImage();
         picture.jpegData.clear();
-        added = true;
     }
-    rels.LeaveElement();
-    return !added || rels.SaveFile(relsPath);
 }
 
 std::string PictureStyle(const PageGraphic &picture) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/PageGraphic.h"
+#include "writer/RelationshipsPart.h"
 
 #include <QImage>
 
@@ -15,13 +16,14 @@ class CMarkup;
 bool IsPicture(const PageGraphic &graphic);
 
 // Gives every picture of the page its relationship id ("rID" + page × 10000 + list position,
-// another unique id when that one is taken or the position passes 9999), appends the image
-// relationships to word/_rels/document.xml.rels, and writes each picture's file once: into its
+// another unique id when that one is taken or the position passes 9999), adds the image
+// relationships to the package's relationships, and writes each picture's file once: into its
 // page folder and, as a hard link or a copy, into word/media. Pictures whose file cannot be
-// made get no id and are not written. The pixels are released afterwards. Returns false when the
-// relationships part could not be saved (it may be cut short, and the package with it).
-bool WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
-                                const std::filesystem::path &packageFolder);
+// made, or all of them when the relationships could not be read, get no id and are not written.
+// The pixels are released afterwards.
+void WriteRelationshipsAndMedia(GraphicsList &graphics, int pageNumber,
+                                const std::filesystem::path &packageFolder,
+                                RelationshipsPart &relationships);
 
 // The VML style of a picture: absolute position on the page, size, rotation, flip, z-index.
 std::string PictureStyle(const PageGraphic &picture);

@@ -288,8 +288,8 @@ int WritePage(CConverterSession &session) {
     if (hasGraphics) {
         CompositeSoftMasks(*graphics);
         TilePatternImages(*graphics);
-        if (!WriteRelationshipsAndMedia(*graphics, session.CurrentPage(), session.PackageFolder()))
-            return -1;
+        WriteRelationshipsAndMedia(*graphics, session.CurrentPage(), session.PackageFolder(),
+                                   session.Relationships());
         if (layout.sections.empty() && layout.boxed.empty()) {
             layout.pageWidth = graphics->front()->pageWidth;
             layout.pageHeight = graphics->front()->pageHeight;

@@ -413,5 +413,28 @@ TEST(ImagePackageTest, EveryImageIsOneMediaPartWithItsOwnRelationship) {
     EXPECT_EQ(document.find("rotation:"), std::string::npos);
 }
 
+// The relationships are written once, when the package is made: a failure then must not give a
+// package whose pictures point nowhere.
+TEST(ImagePackageTest, RelationshipsThatCannotBeWrittenFailThePackage) {
+    EnsurePopplerRuntime();
+    test::TempFolder dir;
+    const std::string image =
+        ImageXObject(2, 2, " /ColorSpace /DeviceRGB /BitsPerComponent 8", RgbSamples(90, 90, 200));
+    test::WriteFile(dir / "in.pdf", test::MakeResourcePdf({"q 40 0 0 40 10 742 cm /Im0 Do Q"},
+                                                          "/XObject << /Im0 5 0 R >>", {image}));
+    test::WriteFile(dir / "out/in/PdfTransResult/in.docx", "earlier");
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), 1) << session.LastError();
+    ASSERT_EQ(session.ConvertPage(1), kPageOk) << session.LastError();
+    // A folder in the part's place: the write fails even for root.
+    const auto rels = session.PackageFolder() / "word" / "_rels" / "document.xml.rels";
+    std::filesystem::remove(rels);
+    std::filesystem::create_directory(rels);
+    EXPECT_TRUE(session.Finish().empty());
+    EXPECT_NE(session.LastError().find("cannot write " + rels.string()), std::string::npos)
+        << session.LastError();
+    EXPECT_EQ(test::ReadFile(dir / "out/in/PdfTransResult/in.docx"), "earlier");
+}
+
 } // namespace
 } // namespace quillmark
