@@ -5,6 +5,7 @@
 #include "graphics/ShapeWriter.h"
 #include "writer/CMarkup.h"
 #include "writer/MarkupFragment.h"
+#include "writer/RelationshipsPart.h"
 #include "writer/WordUnits.h"
 
 #include <Error.h>

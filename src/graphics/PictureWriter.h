@@ -1,7 +1,6 @@
 #pragma once
 
 #include "graphics/PageGraphic.h"
-#include "writer/RelationshipsPart.h"
 
 #include <QImage>
 
@@ -11,6 +10,7 @@
 namespace quillmark {
 
 class CMarkup;
+class RelationshipsPart;
 
 // True for an image record that becomes a picture: not a path, not a merged mask, with a frame.
 bool IsPicture(const PageGraphic &graphic);
