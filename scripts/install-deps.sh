@@ -26,6 +26,8 @@ packages=(
   # end-to-end checks: LibreOffice round trip, PDF tools, fidelity measurement
   libreoffice-writer poppler-utils qpdf unzip
   python3-fitz python3-numpy python3-opencv python3-lxml
+  # package validation: schemas and the common readers (docx-validate)
+  python3-docx pandoc
   # benchmark (bench/run.sh)
   time
 )

@@ -88,6 +88,10 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     if (!document_->isOk())
         return fail(openFailureCause(*document_, pdfPath, !password_.empty()));
     const int pages = document_->getNumPages();
+    // Poppler opens a file whose page tree is lost and counts no pages: an empty document made
+    // of it would pass for a conversion.
+    if (pages <= 0)
+        return fail("the file has no pages (its page tree is missing or damaged)");
 
     folders_ = ComputePackageFolders(pdfPath, outputFolder);
     // A package folder left by a run that was killed would lend its pictures to this package.
@@ -291,6 +295,12 @@ fs::path CConverterSession::Finish() {
     errno = 0;
     if (!relationships_.Save()) {
         lastError_ = "cannot write " + relationships_.Path().string() + writeCause();
+        return {};
+    }
+    errno = 0;
+    const fs::path fontTablePath = folders_.packageFolder / "word" / "fontTable.xml";
+    if (!fontTable_.Save(fontTablePath)) {
+        lastError_ = "cannot write " + fontTablePath.string() + writeCause();
         return {};
     }
     std::vector<DeflatedPart> deflated;

@@ -5,6 +5,7 @@
 #include "graphics/PageGraphic.h"
 #include "text/TextCharRecord.h"
 #include "writer/DocumentPart.h"
+#include "writer/FontTablePart.h"
 #include "writer/RelationshipsPart.h"
 
 #include <exception>
@@ -64,6 +65,7 @@ public:
     // What the page writer reads.
     DocumentPart &Document() { return documentPart_; }
     RelationshipsPart &Relationships() { return relationships_; }
+    FontTablePart &FontTable() { return fontTable_; }
     const fs::path &DocumentXmlPath() const { return documentPart_.Path(); }
     const fs::path &PackageFolder() const { return folders_.packageFolder; }
     const PackageFolders &Folders() const { return folders_; }
@@ -99,6 +101,7 @@ private:
 
     DocumentPart documentPart_;              // word/document.xml, grown page by page
     RelationshipsPart relationships_;        // its relationships, written when finished
+    FontTablePart fontTable_;                // the faces its pages name, written when finished
     std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
     std::unique_ptr<GooFile> pdfFile_;
     std::string password_; // empty: none

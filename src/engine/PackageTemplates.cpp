@@ -28,6 +28,8 @@ const TemplatePart kTemplateParts[] = {
     {"endnotes.xml", "word/endnotes.xml"},
     {"footnotes.xml", "word/footnotes.xml"},
     {"settings.xml", "word/settings.xml"},
+    {"styles.xml", "word/styles.xml"},
+    {"webSettings.xml", "word/webSettings.xml"},
 };
 
 bool writeTemplate(const fs::path &target, const char *resource) {
@@ -61,13 +63,10 @@ bool ExtendContentTypes(const fs::path &packageFolder) {
     xml.ResetPosition();
     if (!xml.FindElement("Types") || !xml.EnterElement())
         return true;
-    xml.AddElement("Override");
-    xml.SetAttribute("PartName", "/customXml/itemProps1.xml");
-    xml.SetAttribute("ContentType",
-                     "application/vnd.openxmlformats-officedocument.customXmlProperties+xml");
+    // image/jpeg is the registered type; "image/jpg" makes strict readers refuse the package.
     xml.AddElement("Default");
     xml.SetAttribute("Extension", "jpg");
-    xml.SetAttribute("ContentType", "image/jpg");
+    xml.SetAttribute("ContentType", "image/jpeg");
     xml.AddElement("Default");
     xml.SetAttribute("Extension", "png");
     xml.SetAttribute("ContentType", "image/png");

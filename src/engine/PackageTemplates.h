@@ -9,9 +9,8 @@ namespace quillmark {
 // skipped (the zip then lacks them, which the package check will name).
 int WritePackageTemplates(const std::filesystem::path &packageFolder);
 
-// Adds the image types (and the customXml override of the original templates) to
-// [Content_Types].xml. Returns false when the part could not be saved again (a full disk may
-// have left it cut short); a part that does not parse is left as it is.
+// Adds the image types to [Content_Types].xml. Returns false when the part could not be saved again
+// (a full disk may have left it cut short); a part that does not parse is left as it is.
 bool ExtendContentTypes(const std::filesystem::path &packageFolder);
 
 } // namespace quillmark

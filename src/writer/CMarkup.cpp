@@ -845,15 +845,6 @@ bool CMarkup::SetAttribute(std::string_view name, int value) {
     return setAttributeText(name, std::to_string(value));
 }
 
-bool CMarkup::SetAttribute(std::string_view name, double value) {
-    char buffer[400]; // DBL_MAX in fixed notation with six decimals needs 316
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (result.ec != std::errc())
-        return false;
-    return setAttributeText(name, std::string(buffer, result.ptr));
-}
-
 bool CMarkup::SetContent(std::string_view text) {
     if (current_ == kNone)
         return false;

@@ -61,7 +61,8 @@ public:
     // Replaces the value of an attribute of the current element or appends a new one.
     bool SetAttribute(std::string_view name, std::string_view value);
     bool SetAttribute(std::string_view name, int value);
-    bool SetAttribute(std::string_view name, double value); // six decimals, "." as point
+    // Lengths and sizes are whole numbers in the file format: round them where they are made.
+    bool SetAttribute(std::string_view name, double value) = delete;
 
     // Replaces the content of the current element, which must have no child elements.
     bool SetContent(std::string_view text);

@@ -19,49 +19,84 @@ constexpr std::string_view kRemovedTexts[] = {
 struct WindowsFamilyGroup {
     std::vector<std::string_view> wordNames;
     std::vector<std::string_view> standIns;
+    WordFontClass kind;
 };
+
+// How Word describes the groups' faces in a font table: serif is "roman", sans "swiss", fixed
+// pitch "modern", brush "script"; the charset names the script (86 GB2312, 88 Big5, 80 Shift-JIS,
+// 81 Hangul, 02 symbol, 00 Western).
+constexpr WordFontClass kSerif{"roman", false, "00"};
+constexpr WordFontClass kSans{"swiss", false, "00"};
+constexpr WordFontClass kFixed{"modern", true, "00"};
+constexpr WordFontClass kSymbol{"roman", false, "02"};
+constexpr WordFontClass kSongGb{"auto", false, "86"};
+constexpr WordFontClass kHeiGb{"modern", false, "86"};
+constexpr WordFontClass kKaiGb{"script", false, "86"};
+constexpr WordFontClass kMingBig5{"roman", false, "88"};
+constexpr WordFontClass kHeiBig5{"swiss", false, "88"};
+constexpr WordFontClass kKaiBig5{"script", false, "88"};
+constexpr WordFontClass kMincho{"roman", false, "80"};
+constexpr WordFontClass kGothicJis{"modern", false, "80"};
+constexpr WordFontClass kGothicKorean{"swiss", false, "81"};
+constexpr WordFontClass kBatang{"roman", false, "81"};
 
 const std::vector<WindowsFamilyGroup> &WindowsFamilyGroups() {
     static const std::vector<WindowsFamilyGroup> groups = {
-        {{"Arial"}, {"Liberation Sans", "Arimo", "Albany AMT", "Albany"}},
-        {{"Arial Narrow"}, {"Liberation Sans Narrow", "Nimbus Sans Narrow"}},
-        {{"Times New Roman"}, {"Liberation Serif", "Tinos", "Thorndale AMT", "Thorndale"}},
-        {{"Courier New"}, {"Liberation Mono", "Cousine", "Cumberland AMT", "Cumberland"}},
-        {{"Calibri"}, {"Carlito"}},
-        {{"Cambria"}, {"Caladea"}},
-        {{"Georgia"}, {"Gelasio"}},
-        {{"Symbol"}, {"SymbolNeu", "Standard Symbols PS"}},
-        {{"Bookman Old Style"}, {"URW Bookman", "URW Bookman L", "Bookman URW", "TeX Gyre Bonum"}},
-        {{"Palatino Linotype"}, {"P052", "URW Palladio L", "Palladio URW", "TeX Gyre Pagella"}},
+        {{"Arial"}, {"Liberation Sans", "Arimo", "Albany AMT", "Albany"}, kSans},
+        {{"Arial Narrow"}, {"Liberation Sans Narrow", "Nimbus Sans Narrow"}, kSans},
+        {{"Times New Roman"}, {"Liberation Serif", "Tinos", "Thorndale AMT", "Thorndale"}, kSerif},
+        {{"Courier New"}, {"Liberation Mono", "Cousine", "Cumberland AMT", "Cumberland"}, kFixed},
+        {{"Calibri"}, {"Carlito"}, kSans},
+        {{"Cambria"}, {"Caladea"}, kSerif},
+        {{"Georgia"}, {"Gelasio"}, kSerif},
+        {{"Symbol"}, {"SymbolNeu", "Standard Symbols PS"}, kSymbol},
+        {{"Bookman Old Style"},
+         {"URW Bookman", "URW Bookman L", "Bookman URW", "TeX Gyre Bonum"},
+         kSerif},
+        {{"Palatino Linotype"},
+         {"P052", "URW Palladio L", "Palladio URW", "TeX Gyre Pagella"},
+         kSerif},
         {{"Century Schoolbook"},
-         {"C059", "Century Schoolbook L", "Century SchoolBook URW", "TeX Gyre Schola"}},
+         {"C059", "Century Schoolbook L", "Century SchoolBook URW", "TeX Gyre Schola"},
+         kSerif},
         // Simplified Chinese
         {{"SimSun", "宋体", "NSimSun", "新宋体"},
-         {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN", "AR PL SungtiL GB"}},
+         {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN", "AR PL SungtiL GB"},
+         kSongGb},
         {{"SimHei", "黑体", "Microsoft YaHei", "微软雅黑", "DengXian", "等线"},
          {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
-          "Droid Sans Fallback"}},
-        {{"KaiTi", "楷体"}, {"AR PL UKai CN", "AR PL KaitiM GB"}},
+          "Droid Sans Fallback"},
+         kHeiGb},
+        {{"KaiTi", "楷体"}, {"AR PL UKai CN", "AR PL KaitiM GB"}, kKaiGb},
         // Traditional Chinese
         {{"MingLiU", "細明體", "PMingLiU", "新細明體"},
          {"Noto Serif CJK TC", "Source Han Serif TC", "AR PL UMing TW", "AR PL UMing TW MBE",
-          "AR PL Mingti2L Big5"}},
-        {{"Microsoft JhengHei", "微軟正黑體"}, {"Noto Sans CJK TC", "Source Han Sans TC"}},
-        {{"DFKai-SB", "標楷體"}, {"AR PL UKai TW", "AR PL UKai TW MBE", "AR PL KaitiM Big5"}},
+          "AR PL Mingti2L Big5"},
+         kMingBig5},
+        {{"Microsoft JhengHei", "微軟正黑體"},
+         {"Noto Sans CJK TC", "Source Han Sans TC"},
+         kHeiBig5},
+        {{"DFKai-SB", "標楷體"},
+         {"AR PL UKai TW", "AR PL UKai TW MBE", "AR PL KaitiM Big5"},
+         kKaiBig5},
         // Japanese
         {{"MS Mincho", "ＭＳ 明朝", "MS PMincho", "ＭＳ Ｐ明朝", "Yu Mincho", "游明朝"},
          {"Noto Serif CJK JP", "Source Han Serif JP", "IPAMincho", "IPAPMincho", "IPAexMincho",
-          "TakaoMincho", "TakaoPMincho"}},
+          "TakaoMincho", "TakaoPMincho"},
+         kMincho},
         {{"MS Gothic", "ＭＳ ゴシック", "MS PGothic", "ＭＳ Ｐゴシック", "MS UI Gothic", "Meiryo",
           "メイリオ", "Yu Gothic", "游ゴシック"},
          {"Noto Sans CJK JP", "Source Han Sans JP", "IPAGothic", "IPAPGothic", "IPAexGothic",
-          "TakaoGothic", "TakaoPGothic", "VL Gothic", "VL PGothic"}},
+          "TakaoGothic", "TakaoPGothic", "VL Gothic", "VL PGothic"},
+         kGothicJis},
         // Korean
         {{"Malgun Gothic", "맑은 고딕", "Gulim", "굴림", "Dotum", "돋움"},
-         {"Noto Sans CJK KR", "Source Han Sans KR", "NanumGothic", "NanumBarunGothic", "UnDotum"}},
+         {"Noto Sans CJK KR", "Source Han Sans KR", "NanumGothic", "NanumBarunGothic", "UnDotum"},
+         kGothicKorean},
         {{"Batang", "바탕"},
-         {"Noto Serif CJK KR", "Source Han Serif KR", "NanumMyeongjo", "UnBatang"}},
-        {{"Gungsuh", "궁서"}, {"UnGungseo"}},
+         {"Noto Serif CJK KR", "Source Han Serif KR", "NanumMyeongjo", "UnBatang"},
+         kBatang},
+        {{"Gungsuh", "궁서"}, {"UnGungseo"}, kBatang},
     };
     return groups;
 }
@@ -295,6 +330,58 @@ std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName
             answer = row.wordName;
     }
     return std::string(answer);
+}
+
+WordFontClass DescribeWordFont(std::string_view faceName) {
+    for (const WindowsFamilyGroup &group : WindowsFamilyGroups()) {
+        const auto named = [&](const std::vector<std::string_view> &names) {
+            return std::find(names.begin(), names.end(), faceName) != names.end();
+        };
+        if (named(group.wordNames) || named(group.standIns))
+            return group.kind;
+    }
+    std::string lower(faceName);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    const auto has = [&](std::initializer_list<std::string_view> keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
+            return lower.find(key) != std::string::npos;
+        });
+    };
+    const auto endsWith = [&](std::string_view suffix) {
+        return lower.size() >= suffix.size() &&
+               lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    // The script: by the letters of the name (the Chinese names of the mapping table are written
+    // in Chinese), else by the region its family name ends in.
+    bool han = false, kana = false, hangul = false;
+    for (std::size_t pos = 0, length = 0; pos < faceName.size(); pos += length) {
+        const char32_t c = decodeAt(faceName, pos, length);
+        han = han || (c >= 0x4E00 && c <= 0x9FFF);
+        kana = kana || (c >= 0x3040 && c <= 0x30FF);
+        hangul = hangul || (c >= 0xAC00 && c <= 0xD7AF);
+    }
+    std::string_view charset = "00";
+    if (hangul || endsWith(" kr") || has({"korean"}))
+        charset = "81";
+    else if (kana || endsWith(" jp") || has({"japan"}))
+        charset = "80";
+    else if (endsWith(" tc") || endsWith(" hk") || endsWith(" tw") || has({"big5"}))
+        charset = "88";
+    else if (han || endsWith(" sc") || endsWith(" cn") || endsWith(" gb"))
+        charset = "86";
+    if (has({"symbol", "dings"}))
+        return {"decorative", false, "02"};
+    if (has({"mono", "courier", "consol", "typewriter"}))
+        return {"modern", true, charset};
+    if (has({"sans", "gothic", "hei", "arial", "helvetica", "verdana", "tahoma", "calibri",
+             "segoe"}))
+        return {"swiss", false, charset};
+    if (has({"script", "brush", "kai"}))
+        return {"script", false, charset};
+    if (has({"serif", "times", "roman", "mincho", "song", "ming", "georgia", "cambria", "garamond",
+             "book", "batang", "myeongjo"}))
+        return {"roman", false, charset};
+    return {"auto", false, charset};
 }
 
 } // namespace quillmark

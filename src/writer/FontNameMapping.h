@@ -11,6 +11,18 @@ namespace quillmark {
 // The font a document names when nothing better is known.
 inline constexpr std::string_view kFallbackFontName = "Calibri";
 
+// How a font table describes a face, so that Word can pick a stand-in of the same kind and
+// script on a machine without it.
+struct WordFontClass {
+    std::string_view family; // "roman", "swiss", "modern", "script", "decorative" or "auto"
+    bool fixedPitch;
+    std::string_view charset; // two hexadecimal digits: the Windows character set of its script
+};
+
+// The description of a face name the document uses: the Windows families (and their stand-ins)
+// by what is known of them, other names by the words and the script of the name.
+WordFontClass DescribeWordFont(std::string_view faceName);
+
 // One typeface family a document may name: the name as Word shows it and that name cleaned the
 // way PDF font names are cleaned, so the two can be compared.
 struct InstalledFont {

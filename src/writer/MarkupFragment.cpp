@@ -37,15 +37,6 @@ MarkupFragment &MarkupFragment::Attribute(std::string_view name, int value) {
     return *this;
 }
 
-MarkupFragment &MarkupFragment::Attribute(std::string_view name, double value) {
-    char buffer[400]; // DBL_MAX in fixed notation with six decimals needs 316
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (result.ec == std::errc())
-        text_.append(" ").append(name).append("=\"").append(buffer, result.ptr).append("\"");
-    return *this;
-}
-
 void MarkupFragment::End() {
     text_.append("/>");
     Element &e = elements_.back();

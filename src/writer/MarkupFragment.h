@@ -19,7 +19,8 @@ public:
         return Attribute(name, std::string_view(value));
     }
     MarkupFragment &Attribute(std::string_view name, int value);
-    MarkupFragment &Attribute(std::string_view name, double value); // six decimals, "." as point
+    // Lengths and sizes are whole numbers in the file format: round them where they are made.
+    MarkupFragment &Attribute(std::string_view name, double value) = delete;
 
     // The started element has no content: "/>".
     void End();

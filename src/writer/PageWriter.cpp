@@ -12,6 +12,7 @@
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
 #include "writer/DocumentPart.h"
+#include "writer/FontTablePart.h"
 #include "writer/GlyphAdvances.h"
 #include "writer/LineAnalysis.h"
 #include "writer/ParagraphWriter.h"
@@ -303,6 +304,15 @@ int WritePage(CConverterSession &session) {
     const BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
         ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
     });
+    FontTablePart &fonts = session.FontTable();
+    if (!layout.sections.empty())
+        fonts.Add(kBlankParagraphFontName);
+    const std::string *lastFont = nullptr; // records of a line mostly share their face
+    for (const auto &record : session.PageRecords()) {
+        if (!lastFont || *lastFont != record->fontName)
+            fonts.Add(record->fontName);
+        lastFont = &record->fontName;
+    }
     const std::string_view markup = body.view();
     // Body-level section properties are the last element of the page's markup.
     const std::size_t bodySection =

@@ -7,7 +7,6 @@
 #include "writer/WordUnits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -19,16 +18,6 @@ namespace {
 // A blank paragraph is 10 pt high in a 10 pt font.
 constexpr int kBlankLineTwips = 200;
 constexpr int kBlankFontHalfPoints = 20;
-// The font of blank paragraphs, SimSun by its Chinese name.
-constexpr const char *kBlankFontName = "\xE5\xAE\x8B\xE4\xBD\x93";
-
-// Three decimals with "." whatever the process locale.
-std::string threeDecimals(double value) {
-    char buffer[400]; // DBL_MAX in fixed notation needs 309 digits
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    return std::string(buffer, result.ptr);
-}
 
 std::string hexColor(const unsigned char (&color)[4]) {
     char buffer[8];
@@ -59,9 +48,8 @@ void appendFontAndSize(MarkupFragment &out, std::string_view fontName, int halfP
     out.Start("w:szCs").Attribute("w:val", halfPoints).End();
 }
 
-// Exact line height with nothing after; the value types decide how the numbers are written.
-template <typename Before, typename Line>
-void writeLineSpacing(CMarkup &xml, Before beforeTwips, Line lineTwips) {
+// Exact line height with nothing after, in whole twentieths of a point.
+void writeLineSpacing(CMarkup &xml, int beforeTwips, int lineTwips) {
     xml.AddElement("w:spacing");
     xml.SetAttribute("w:before", beforeTwips);
     xml.SetAttribute("w:after", "0");
@@ -74,7 +62,7 @@ void writeLineSpacing(CMarkup &xml, Before beforeTwips, Line lineTwips) {
 // lines in a narrow column and push everything below it down.
 void writeIndentAndAlignment(CMarkup &xml, const TextCharRecord &head, double roomRight = 0) {
     xml.AddElement("w:ind");
-    xml.SetAttribute("w:left", PointsToTwips(head.x - head.columnLeft));
+    xml.SetAttribute("w:left", TruncatedTwips(head.x - head.columnLeft));
     if (roomRight > 0)
         xml.SetAttribute("w:right", std::to_string(-std::lround(roomRight * kTwipsPerPoint)));
     xml.AddElement("w:jc");
@@ -122,11 +110,14 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
         state.nextLineHeight > 0 ? state.nextLineHeight : LineBaseline(head) - head.lineTop2;
     state.nextLineHeight = 0;
     state.writtenHeights[head.lineIndex] = height;
-    writeLineSpacing(xml, PointsToTwips(spacingBefore < 0 ? 0.0 : spacingBefore),
-                     PointsToTwips(height));
+    // Both are whole twentieths already (the position model rounds them): this only drops the
+    // floating-point noise.
+    // Paragraph properties in the order the file format sets: tabs, spacing, indent, alignment,
+    // the mark's run properties.
+    writeTabStops(xml, head);
+    writeLineSpacing(xml, WholeTwips(spacingBefore < 0 ? 0.0 : spacingBefore), WholeTwips(height));
     writeIndentAndAlignment(xml, head, state.roomRight);
     writeMarkProperties(xml, head.fontName, WholeHalfPoints(head.fontSize, kLeastFontHalfPoints));
-    writeTabStops(xml, head);
     xml.LeaveElement();
 
     if (head.columnBreakBefore && !state.columnBreakPlaced)
@@ -142,16 +133,15 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
 
 namespace {
 
-template <typename Line>
-void writeEmptyParagraph(CMarkup &xml, const TextCharRecord &reference, Line line,
+void writeEmptyParagraph(CMarkup &xml, const TextCharRecord &reference, int lineTwips,
                          bool columnBreak) {
     xml.AddElement("w:p");
     xml.EnterElement();
     xml.AddElement("w:pPr");
     xml.EnterElement();
-    writeLineSpacing(xml, 0, line);
+    writeLineSpacing(xml, 0, lineTwips);
     writeIndentAndAlignment(xml, reference);
-    writeMarkProperties(xml, kBlankFontName, kBlankFontHalfPoints);
+    writeMarkProperties(xml, kBlankParagraphFontName, kBlankFontHalfPoints);
     xml.LeaveElement();
     if (columnBreak)
         WriteColumnBreak(xml);
@@ -166,7 +156,7 @@ void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool col
 
 void WriteSpacerParagraph(CMarkup &xml, const TextCharRecord &reference, double points) {
     // An exact line height of 0 is invalid: a twentieth of a point is the least there is.
-    writeEmptyParagraph(xml, reference, PointsToTwips(std::max(points, 0.05)), false);
+    writeEmptyParagraph(xml, reference, std::max(WholeTwips(points), 1), false);
 }
 
 void WriteColumnBreak(CMarkup &xml) {
@@ -226,7 +216,8 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
         }
     }
     out.Start("w:spacing")
-        .Attribute("w:val", threeDecimals(record.charSpacing * kRunSpacingFactor))
+        .Attribute("w:val", WholeNumber(record.charSpacing * kRunSpacingFactor,
+                                        [](double v) { return std::round(v); }))
         .End();
     if (record.horizScale != 1.0)
         out.Start("w:w").Attribute("w:val", WholePercent(record.horizScale)).End();
@@ -245,9 +236,6 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
 void AppendRun(MarkupFragment &out, const TextCharRecord &record, RunPropertiesMemo *memo) {
     const bool blank = IsBlankText(record.text);
     out.Start("w:r").Open();
-    if (record.tabBefore && !blank)
-        out.Start("w:tab").End();
-
     if (memo && memo->record && sameRunProperties(*memo->record, record)) {
         out.Repeat(memo->properties);
     } else {
@@ -259,6 +247,9 @@ void AppendRun(MarkupFragment &out, const TextCharRecord &record, RunPropertiesM
         }
     }
 
+    // The run's properties come first, then its content.
+    if (record.tabBefore && !blank)
+        out.Start("w:tab").End();
     out.Start("w:t");
     if (blank)
         out.Attribute("xml:space", "preserve");

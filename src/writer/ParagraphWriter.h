@@ -8,6 +8,9 @@
 
 namespace quillmark {
 
+// The font of blank and spacer paragraphs, SimSun by its Chinese name.
+inline constexpr const char *kBlankParagraphFontName = "\xE5\xAE\x8B\xE4\xBD\x93";
+
 class CMarkup;
 struct PageWriterState;
 

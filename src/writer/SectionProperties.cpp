@@ -17,7 +17,7 @@ namespace {
 // before the PDF's last whole point comes out a pixel row or column larger or smaller in every
 // picture of it, which is then compared stretched against the PDF's; such a size gives way to the
 // nearest whole twips whose LibreOffice page ends within that point. Word keeps the twips.
-double pageTwips(double points) {
+int pageTwips(double points) {
     constexpr double kTolerance = 1e-6; // 12240.0000001 twips is still 12240
     const double lastWholePoint = std::ceil(points - kTolerance);
     const auto endsOnLastWholePoint = [&](double twips) {
@@ -25,14 +25,21 @@ double pageTwips(double points) {
         return libreOfficePoints <= lastWholePoint + kTolerance &&
                libreOfficePoints > lastWholePoint - 1 + kTolerance;
     };
+    // Word refuses a side longer than 22 inches; pages are captured scaled down to fit.
+    constexpr double kMaxTwips = kMaxPagePoints * kTwipsPerPoint;
     const double roundedUp = std::ceil(PointsToTwips(points) - kTolerance);
+    double twips = roundedUp;
     for (double step = 0; step <= 3; ++step) {
-        if (endsOnLastWholePoint(roundedUp - step))
-            return roundedUp - step;
-        if (endsOnLastWholePoint(roundedUp + step + 1))
-            return roundedUp + step + 1;
+        if (endsOnLastWholePoint(roundedUp - step)) {
+            twips = roundedUp - step;
+            break;
+        }
+        if (endsOnLastWholePoint(roundedUp + step + 1)) {
+            twips = roundedUp + step + 1;
+            break;
+        }
     }
-    return roundedUp;
+    return WholeNumber(std::min(twips, kMaxTwips), [](double v) { return v; });
 }
 
 void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool continuous) {
@@ -46,23 +53,35 @@ void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool 
     xml.SetAttribute("w:w", pageTwips(geometry.pageWidth));
     xml.SetAttribute("w:h", pageTwips(geometry.pageHeight));
     xml.AddElement("w:pgMar");
-    for (const char *side : {"w:top", "w:bottom", "w:left", "w:right"})
+    for (const char *side :
+         {"w:top", "w:bottom", "w:left", "w:right", "w:header", "w:footer", "w:gutter"})
         xml.SetAttribute(side, "0");
     if (geometry.columnCount != 1) {
         xml.AddElement("w:cols");
         xml.SetAttribute("w:num", geometry.columnCount);
         xml.SetAttribute("w:equalWidth", "0");
         xml.EnterElement();
+        // Widths and spaces in whole twentieths, rounded where each edge falls so that the
+        // rounding does not add up across the page.
+        double edge = 0;
+        int writtenEdge = 0;
+        const auto advance = [&](double points) {
+            edge += std::isfinite(points) ? points : 0.0;
+            const int next = WholeTwips(edge);
+            const int twips = std::max(next - writtenEdge, 0);
+            writtenEdge += twips;
+            return twips;
+        };
         for (int c = 0; c < geometry.columnCount; ++c) {
             const auto index = static_cast<std::size_t>(c);
             xml.AddElement("w:col");
             const double width =
                 index < geometry.columnWidths.size() ? geometry.columnWidths[index] : 0.0;
-            xml.SetAttribute("w:w", PointsToTwips(width));
+            xml.SetAttribute("w:w", advance(width));
             if (c + 1 < geometry.columnCount) {
                 const double space =
                     index < geometry.columnSpaces.size() ? geometry.columnSpaces[index] : 0.0;
-                xml.SetAttribute("w:space", PointsToTwips(space));
+                xml.SetAttribute("w:space", advance(space));
             }
         }
         xml.LeaveElement();

@@ -133,7 +133,7 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
     xml.SetAttribute("w:before", "0");
     xml.SetAttribute("w:after", "0");
     xml.SetAttribute("w:lineRule", "exact");
-    xml.SetAttribute("w:line", PointsToTwips(lineHeight));
+    xml.SetAttribute("w:line", std::max(TruncatedTwips(lineHeight), 1));
     xml.AddElement("w:jc");
     xml.SetAttribute("w:val", "left");
     xml.LeaveElement();

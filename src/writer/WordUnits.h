@@ -15,6 +15,31 @@ inline double PointsToTwips(double points) {
     return points * kTwipsPerPoint;
 }
 
+// Far beyond any page, still inside the 32-bit numbers readers keep.
+inline constexpr double kMaxWholeNumber = 2e9;
+
+// `value` as the whole number the file format wants for lengths and percentages, by `round`
+// (std::round, std::trunc, ...), within ±kMaxWholeNumber and 0 for what is not a number.
+template <typename Round> int WholeNumber(double value, Round round) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(round(std::clamp(value, -kMaxWholeNumber, kMaxWholeNumber)));
+}
+
+// Points in whole twentieths of a point, rounded to the nearest.
+inline int WholeTwips(double points) {
+    return WholeNumber(PointsToTwips(points), [](double v) { return std::round(v); });
+}
+
+// Points in whole twentieths of a point, the fraction dropped: how readers took a fractional
+// indent, which run fitting models.
+inline int TruncatedTwips(double points) {
+    return WholeNumber(PointsToTwips(points), [](double v) { return std::trunc(v); });
+}
+
+// Word's largest page side, 22 inches, in points.
+inline constexpr double kMaxPagePoints = 1584.0;
+
 // The largest font size Word takes, in half-points (1638 pt).
 inline constexpr double kMaxHalfPoints = 3276;
 // Font sizes below one half-point do not exist in Word.

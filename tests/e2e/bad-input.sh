@@ -95,8 +95,9 @@ case_ "only the %PDF header" 1 "header-only\.pdf: .*damaged" '[ ! -e "$out/heade
     "$cli" convert "$work/in/header-only.pdf" -o "$out"
 size=$(stat -c %s "$multi")
 head -c $((size / 2)) "$multi" >"$work/in/cut.pdf"
-# Poppler rebuilds the cross-reference table from the objects that are there.
-case_ "PDF cut in half" 0 "" '[ -s "$out/cut/PdfTransResult/cut.docx" ]' -- \
+# Poppler rebuilds the cross-reference table from the objects that are there, but this file's
+# page tree lies in the half that is gone: an empty document would pass for a conversion.
+case_ "PDF cut in half" 1 "cut\.pdf: the file has no pages" '[ ! -e "$out/cut" ]' -- \
     "$cli" convert "$work/in/cut.pdf" -o "$out"
 # Every offset in the table shifted: Poppler repairs it by scanning the file.
 sed 's/^\(0000\)\([0-9]\{6\} 00000 n\)/9999\2/' "$sample" >"$work/in/bad-xref.pdf"
@@ -106,6 +107,12 @@ case_ "broken cross-reference table" 0 "" '[ -s "$out/bad-xref/PdfTransResult/ba
 sed 's/startxref/startxerf/' "$sample" >"$work/in/no-startxref.pdf"
 case_ "no startxref" 0 "" '[ -s "$out/no-startxref/PdfTransResult/no-startxref.docx" ]' -- \
     "$cli" convert "$work/in/no-startxref.pdf" -o "$out"
+
+# A catalog whose page tree is missing: Poppler opens it and counts no pages.
+printf '%%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%%%EOF\n' \
+    >"$work/in/no-pages.pdf"
+case_ "no page tree" 1 "no-pages\.pdf: the file has no pages" '[ ! -e "$out/no-pages" ]' -- \
+    "$cli" convert "$work/in/no-pages.pdf" -o "$out"
 
 # Encrypted: no, wrong and right password (user and owner).
 case_ "encrypted, no password" 1 "libreoffice-writer-password\.pdf: .*password" \

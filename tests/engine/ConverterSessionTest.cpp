@@ -35,14 +35,12 @@ TEST(ConverterSessionTest, FinishRightAfterInitGivesTheEmptyPackage) {
     EXPECT_EQ(sorted(entries),
               sorted({"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
                       "word/_rels/document.xml.rels", "word/theme/theme1.xml", "word/document.xml",
-                      "word/endnotes.xml", "word/footnotes.xml", "word/settings.xml"}));
+                      "word/endnotes.xml", "word/footnotes.xml", "word/settings.xml",
+                      "word/styles.xml", "word/webSettings.xml", "word/fontTable.xml"}));
 
     const std::string types = test::ZipEntry(docx, "[Content_Types].xml");
-    const std::string added =
-        "<Override PartName=\"/customXml/itemProps1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.customXmlProperties+xml\"/>"
-        "\r\n<Default Extension=\"jpg\" ContentType=\"image/jpg\"/>\r\n"
-        "<Default Extension=\"png\" ContentType=\"image/png\"/>\r\n</Types>";
+    const std::string added = "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>\r\n"
+                              "<Default Extension=\"png\" ContentType=\"image/png\"/>\r\n</Types>";
     EXPECT_NE(types.find(added), std::string::npos) << types;
     EXPECT_EQ(test::ZipEntry(docx, "_rels/.rels").size(), 588u);
 

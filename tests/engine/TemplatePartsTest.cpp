@@ -187,6 +187,8 @@ TEST(TemplateParts, EveryPartHasTheDeclaredLayoutAndParses) {
         {"endnotes.xml", "w:endnotes", true, false, true},
         {"footnotes.xml", "w:footnotes", true, false, true},
         {"settings.xml", "w:settings", true, false, false},
+        {"styles.xml", "w:styles", true, false, false},
+        {"webSettings.xml", "w:webSettings", true, false, false},
         {"package.rels", "Relationships", false, false, false},
     };
     for (const TemplateCase &c : cases)

@@ -175,11 +175,9 @@ TEST(CMarkupLayout, InsertedMarkupFollowsTheLineRules) {
          [](CMarkup &m) {
              m.FindElement("a");
              m.SetAttribute("i", -42);
-             m.SetAttribute("d", 2.25);
-             m.SetAttribute("r", 0.1234567);
-             m.SetAttribute("z", -1e-7);
+             m.SetAttribute("z", 0);
          },
-         "<a i=\"-42\" d=\"2.250000\" r=\"0.123457\" z=\"-0.000000\"/>"},
+         "<a i=\"-42\" z=\"0\"/>"},
         {"content then a sibling", "<a><b/></a>",
          [](CMarkup &m) {
              enterPath(m, {"a"});

@@ -16,7 +16,7 @@ TEST(MarkupFragment, WritesTheBytesOfElementByElementEdits) {
     f.Start("w:r").Open();
     f.Start("w:rPr").Open();
     f.Start("w:rFonts").Attribute("w:ascii", "A \"B\" & <C>").End();
-    f.Start("w:sz").Attribute("w:val", 21.5).End();
+    f.Start("w:sz").Attribute("w:val", 21).End();
     f.Start("w:kern").Attribute("w:val", -3).End();
     f.Close();
     f.Start("w:t").Attribute("xml:space", "preserve").Text("");
@@ -32,7 +32,7 @@ TEST(MarkupFragment, WritesTheBytesOfElementByElementEdits) {
     m.AddElement("w:rFonts");
     m.SetAttribute("w:ascii", "A \"B\" & <C>");
     m.AddElement("w:sz");
-    m.SetAttribute("w:val", 21.5);
+    m.SetAttribute("w:val", 21);
     m.AddElement("w:kern");
     m.SetAttribute("w:val", -3);
     m.LeaveElement();
@@ -43,7 +43,7 @@ TEST(MarkupFragment, WritesTheBytesOfElementByElementEdits) {
     m.SetContent("a < b \x01 'c'");
 
     EXPECT_EQ(f.str(), m.GetDoc());
-    EXPECT_NE(f.str().find("w:val=\"21.500000\""), std::string::npos);
+    EXPECT_NE(f.str().find("w:val=\"21\""), std::string::npos);
     EXPECT_NE(f.str().find("<w:t xml:space=\"preserve\"/>"), std::string::npos);
 }
 

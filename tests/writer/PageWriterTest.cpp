@@ -29,9 +29,9 @@ std::string body(const CMarkup &xml) {
 }
 
 const SectionGeometry kLetter{612, 792, 1, {612}, {}};
-const std::string kLetterProps =
-    "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>\r\n"
-    "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\"/>\r\n";
+const std::string kLetterProps = "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>\r\n"
+                                 "<w:pgMar w:top=\"0\" w:bottom=\"0\" w:left=\"0\" w:right=\"0\" "
+                                 "w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/>\r\n";
 const std::string kBodyLevel = "<w:sectPr>\r\n" + kLetterProps + "</w:sectPr>\r\n";
 const std::string kBodyLevelContinuous =
     "<w:sectPr>\r\n<w:type w:val=\"continuous\"/>\r\n" + kLetterProps + "</w:sectPr>\r\n";
@@ -72,8 +72,19 @@ TEST(PageWriterTest, UnequalColumnsAreWrittenWithTheirWidthsAndGaps) {
     WriteSectionBreak(xml, SectionGeometry{612, 792, 2, {300, 280}, {12}}, SectionBreak::BodyLevel);
     EXPECT_EQ(body(xml), "<w:sectPr>\r\n" + kLetterProps +
                              "<w:cols w:num=\"2\" w:equalWidth=\"0\">\r\n"
-                             "<w:col w:w=\"6000.000000\" w:space=\"240.000000\"/>\r\n"
-                             "<w:col w:w=\"5600.000000\"/>\r\n</w:cols>\r\n</w:sectPr>\r\n");
+                             "<w:col w:w=\"6000\" w:space=\"240\"/>\r\n"
+                             "<w:col w:w=\"5600\"/>\r\n</w:cols>\r\n</w:sectPr>\r\n");
+
+    // Fractions are rounded where each edge falls, so that the columns end where the PDF's do
+    // (592.99 pt, 11860 twips) instead of adding up their roundings.
+    CMarkup fractional = bodyBuilder();
+    WriteSectionBreak(fractional, SectionGeometry{612, 792, 2, {300.33, 280.33}, {12.33}},
+                      SectionBreak::BodyLevel);
+    EXPECT_NE(body(fractional)
+                  .find("<w:col w:w=\"6007\" w:space=\"246\"/>\r\n"
+                        "<w:col w:w=\"5607\"/>"),
+              std::string::npos)
+        << body(fractional);
 }
 
 // LibreOffice keeps the size in hundredths of a millimetre rounded from the twips: its page must
@@ -84,11 +95,13 @@ TEST(PageWriterTest, PageSizeIsWholeTwipsEndingOnThePdfsLastWholePoint) {
         double width, height;
         const char *pageSize;
     } cases[] = {
-        {612, 792, "<w:pgSz w:w=\"12240.000000\" w:h=\"15840.000000\"/>"},
-        {609.44, 394.01, "<w:pgSz w:w=\"12189.000000\" w:h=\"7881.000000\"/>"},
-        {595.276, 841.89, "<w:pgSz w:w=\"11906.000000\" w:h=\"16838.000000\"/>"},
-        {502, 733, "<w:pgSz w:w=\"10040.000000\" w:h=\"14659.000000\"/>"},
-        {892.5, 1263, "<w:pgSz w:w=\"17850.000000\" w:h=\"25259.000000\"/>"},
+        {612, 792, "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>"},
+        {609.44, 394.01, "<w:pgSz w:w=\"12189\" w:h=\"7881\"/>"},
+        {595.276, 841.89, "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"},
+        {502, 733, "<w:pgSz w:w=\"10040\" w:h=\"14659\"/>"},
+        {892.5, 1263, "<w:pgSz w:w=\"17850\" w:h=\"25259\"/>"},
+        // Word's largest page, 22 inches, is as far as a size goes.
+        {1584.02, 1584, "<w:pgSz w:w=\"31680\" w:h=\"31680\"/>"},
     };
     for (const auto &c : cases) {
         CMarkup xml = bodyBuilder();

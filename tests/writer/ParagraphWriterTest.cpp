@@ -177,14 +177,14 @@ TEST(LineAnalysisTest, TakesTheSpaceWidthFromTheFirstSpace) {
 }
 
 TEST(ParagraphWriterTest, WritesRuns) {
-    const auto run = [](std::string first, std::string properties, std::string text) {
-        return xmlLines({"<w:r>"}) + first + xmlLines({"<w:rPr>", kArialFonts}) +
+    // The run's properties come first, then a tab before its text.
+    const auto run = [](std::string tab, std::string properties, std::string text) {
+        return xmlLines({"<w:r>", "<w:rPr>", kArialFonts}) +
                xmlLines({R"(<w:sz w:val="21"/>)", R"(<w:szCs w:val="21"/>)"}) + properties +
-               xmlLines({R"(<w:kern w:val="0"/>)", "</w:rPr>", text, "</w:r>"});
+               xmlLines({R"(<w:kern w:val="0"/>)", "</w:rPr>"}) + tab + xmlLines({text, "</w:r>"});
     };
-    const std::string plain =
-        xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="0.000"/>)",
-                  R"(<w:noProof w:val="true"/>)"});
+    const std::string plain = xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="0"/>)",
+                                        R"(<w:noProof w:val="true"/>)"});
 
     TextCharRecord styled = character("x");
     styled.color[0] = 0xFF;
@@ -209,7 +209,7 @@ TEST(ParagraphWriterTest, WritesRuns) {
         {"all properties", styled,
          run(xmlLines({"<w:tab/>"}),
              xmlLines({R"(<w:color w:val="FF000A"/>)", R"(<w:b w:val="true"/>)",
-                       R"(<w:i w:val="true"/>)", R"(<w:spacing w:val="70.000"/>)",
+                       R"(<w:i w:val="true"/>)", R"(<w:spacing w:val="70"/>)",
                        R"(<w:w w:val="80"/>)", R"(<w:noProof w:val="true"/>)",
                        R"(<w:position w:val="8"/>)"}),
              "<w:t>x</w:t>")},
@@ -217,7 +217,7 @@ TEST(ParagraphWriterTest, WritesRuns) {
          run("", plain, R"(<w:t xml:space="preserve"> </w:t>)")},
         {"an emptied character", emptied,
          run("",
-             xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="-2.500"/>)",
+             xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="-3"/>)",
                        R"(<w:noProof w:val="true"/>)"}),
              R"(<w:t xml:space="preserve"/>)")},
     };
@@ -293,13 +293,13 @@ TEST(ParagraphWriterTest, WritesLineParagraphs) {
     WriteLineParagraph(xml, page.lines[0], 9.5, state, 2, graphics);
 
     const auto paragraph = [&](const char *before, const std::string &runs) {
-        return xmlLines({"<w:p>", "<w:pPr>",
+        return xmlLines({"<w:p>", "<w:pPr>", "<w:tabs>", R"(<w:tab w:val="left" w:pos="2460"/>)",
+                         R"(<w:tab w:val="left" w:pos="0"/>)", "</w:tabs>",
                          std::string(R"(<w:spacing w:before=")") + before +
-                             R"(" w:after="0" w:lineRule="exact" w:line="240.000000"/>)",
-                         R"(<w:ind w:left="720.000000"/>)", R"(<w:jc w:val="left"/>)", "<w:rPr>",
+                             R"(" w:after="0" w:lineRule="exact" w:line="240"/>)",
+                         R"(<w:ind w:left="720"/>)", R"(<w:jc w:val="left"/>)", "<w:rPr>",
                          kArialFonts, R"(<w:sz w:val="24"/>)", R"(<w:szCs w:val="24"/>)",
-                         "</w:rPr>", "<w:tabs>", R"(<w:tab w:val="left" w:pos="2460"/>)",
-                         R"(<w:tab w:val="left" w:pos="0"/>)", "</w:tabs>", "</w:pPr>"}) +
+                         "</w:rPr>", "</w:pPr>"}) +
                runs + xmlLines({"</w:p>"});
     };
     const std::string columnBreak =
@@ -310,9 +310,9 @@ TEST(ParagraphWriterTest, WritesLineParagraphs) {
         WriteRun(runs, *r);
     const std::string textRuns = runs.GetDoc();
 
-    EXPECT_EQ(xml.GetDoc(), paragraph("0.000000", columnBreak + textRuns +
-                                                      xmlLines({R"(<w:r id="graphics"/>)"})) +
-                                paragraph("190.000000", textRuns));
+    EXPECT_EQ(xml.GetDoc(),
+              paragraph("0", columnBreak + textRuns + xmlLines({R"(<w:r id="graphics"/>)"})) +
+                  paragraph("190", textRuns));
     EXPECT_EQ(graphicsCalls, 1);
     EXPECT_EQ(state.graphicsPage, 2);
 
@@ -326,7 +326,7 @@ TEST(ParagraphWriterTest, WritesBlankParagraphs) {
     reference.columnLeft = 20;
     const std::string properties = xmlLines(
         {"<w:pPr>", R"(<w:spacing w:before="0" w:after="0" w:lineRule="exact" w:line="200"/>)",
-         R"(<w:ind w:left="600.000000"/>)", R"(<w:jc w:val="left"/>)", "<w:rPr>",
+         R"(<w:ind w:left="600"/>)", R"(<w:jc w:val="left"/>)", "<w:rPr>",
          "<w:rFonts w:cs=\"\xE5\xAE\x8B\xE4\xBD\x93\" w:hAnsi=\"\xE5\xAE\x8B\xE4\xBD\x93\" "
          "w:eastAsia=\"\xE5\xAE\x8B\xE4\xBD\x93\" w:ascii=\"\xE5\xAE\x8B\xE4\xBD\x93\"/>",
          R"(<w:sz w:val="20"/>)", R"(<w:szCs w:val="20"/>)", "</w:rPr>", "</w:pPr>"});

@@ -29,8 +29,9 @@ TEST(TextBoxWriterTest, VerticalColumnKeepsThePdfPitchAndRoomForItsLastCharacter
         double angle;
         double lineTwips;
     } cases[] = {
-        {"vertical writing", true, 90, 95.86 / 10 * 20},
-        {"turned text", false, 90, 9.59 * 1.2 * 20},
+        // Whole twentieths, the fraction dropped: never longer than the pitch.
+        {"vertical writing", true, 90, 191},
+        {"turned text", false, 90, 230},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
