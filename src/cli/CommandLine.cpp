@@ -4,7 +4,7 @@ namespace quillmark {
 
 std::string UsageText() {
     return R"(Usage: quillmark-cli convert FILE.pdf... [-o DIR] [-p RANGE] [--password PW]
-                     [-j N] [-q] [--json]
+                     [--layout exact|flow] [-j N] [-q] [--json]
        quillmark-cli --help | --version
 
 Converts each PDF into an editable Word document. FILE.pdf becomes
@@ -17,6 +17,9 @@ Options:
   -o, --output DIR     folder that receives one work folder per PDF
   -p, --pages RANGE    pages to convert, e.g. "1,5,3-12" (default: all pages);
                        numbers past the end convert the last page
+      --layout LAYOUT  exact (default): every line and character where the PDF
+                       has it; flow: real paragraphs and headings that reflow
+                       when edited, each PDF page still a page of its own
       --password PW    password of encrypted PDFs (the command line is visible
                        to other users: prefer the QUILLMARK_PASSWORD variable)
   -j, --jobs N         convert N files at once (default 1, at most 64); about
@@ -33,7 +36,7 @@ Progress goes to standard error when it is a terminal (not with -q); errors
 and warnings go to standard error always. With --json, standard output carries
 one line per input file instead, in the same order, such as
   {"input":"a.pdf","output":"a/PdfTransResult/a.docx","pages":3,
-   "status":"Success!","seconds":0.412,"error":null}
+   "layout":"exact","status":"Success!","seconds":0.412,"error":null}
 "output" is null when no .docx was written; "status" is "Success!", "Init err!"
 (not opened), "Save err!" (pages converted, no .docx written), "Ready!" (not
 started) or "Converting" (interrupted; "output" holds the pages done so far).
@@ -119,6 +122,15 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args) {
                             ", not '" + count + "'");
         } else if (!onlyFiles && (arg == "-q" || arg == "--quiet")) {
             cmd.quiet = true;
+        } else if (!onlyFiles && (arg == "--layout" || arg.rfind("--layout=", 0) == 0)) {
+            std::string layout;
+            if (arg.rfind("--layout=", 0) == 0)
+                layout = arg.substr(9);
+            else if (!value(layout))
+                return fail("option --layout needs exact or flow");
+            if (layout != "exact" && layout != "flow")
+                return fail("option --layout takes exact or flow, not '" + layout + "'");
+            cmd.layout = layout;
         } else if (!onlyFiles && arg == "--json") {
             cmd.json = true;
         } else if (!onlyFiles && arg == "--password") {

@@ -17,7 +17,8 @@ struct CommandLine {
     int jobs = 1;       // files converted at once
     bool quiet = false; // no progress line
     bool json = false;  // one JSON object per file on standard output instead of the paths
-    std::string error;  // for Action::Error
+    std::string layout = "exact"; // "exact" or "flow"
+    std::string error;            // for Action::Error
 };
 
 inline constexpr int kMaxJobs = 64;

@@ -56,6 +56,7 @@ std::string FileResultJson(const FileResult &result) {
     std::string line = "{\"input\":" + quoted(result.input) +
                        ",\"output\":" + (result.output ? quoted(*result.output) : "null") +
                        ",\"pages\":" + std::to_string(result.pages) +
+                       ",\"layout\":" + quoted(result.layout) +
                        ",\"status\":" + quoted(result.status) + ",\"seconds\":" + seconds;
     line += ",\"error\":" + (result.error.empty() ? std::string("null") : quoted(result.error));
     return line + "}";

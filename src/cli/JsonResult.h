@@ -13,6 +13,7 @@ struct FileResult {
     std::string status;                // the job row's status word, e.g. "Success!"
     double seconds = 0;
     std::string error; // empty (null in JSON) when nothing went wrong
+    std::string layout = "exact";
 };
 
 // One JSON object on one line (no newline at the end). Bytes that are not UTF-8 in a file name

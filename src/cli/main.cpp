@@ -162,7 +162,8 @@ int main(int argc, char **argv) {
     OrderedOutput output(cmd.files.size(), [&progress](const std::string &line) {
         progress.around([&line] { std::cout << line << std::endl; });
     });
-    auto settle = [&cmd, &output](std::size_t file, const FileResult &result) {
+    auto settle = [&cmd, &output](std::size_t file, FileResult result) {
+        result.layout = cmd.layout;
         output.Settle(file, cmd.json ? FileResultJson(result) : result.output.value_or(""));
     };
 
@@ -185,6 +186,8 @@ int main(int argc, char **argv) {
                                 probe.encrypted ? cmd.password : std::string());
         if (!cmd.pages.empty())
             row[kColPageRange] = cmd.pages;
+        if (cmd.layout == "flow")
+            row[kColFormat] = kFormatDocxFlowing;
         rows.push_back(row);
         inputIndex.push_back(f);
     }

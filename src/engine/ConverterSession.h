@@ -32,6 +32,10 @@ inline constexpr int kPageFileError = -5;
 inline constexpr int kPageOtherError = -6;
 inline constexpr int kInitFailed = -1;
 
+// How pages are written: every line and character at its PDF position (the default), or as
+// flowing paragraphs that people can edit.
+enum class DocumentLayout { Exact, Flow };
+
 // Converts one PDF into one .docx: Init, then ConvertPage for each page, then Finish. The
 // package is built as a folder on disk and zipped at the end; destroying the session removes
 // that folder. One session per thread; several sessions may run on separate threads.
@@ -49,6 +53,8 @@ public:
     // The job's first and last page; the page writer closes the document at the last one.
     void SetFirstPage(int page) { firstPage_ = page; }
     void SetLastPage(int page) { lastPage_ = page; }
+    void SetLayout(DocumentLayout layout) { layout_ = layout; }
+    DocumentLayout Layout() const { return layout_; }
 
     // Converts one page (a number past the end converts the last page). Returns kPageOk or a
     // negative code, with the cause in LastError(). Naming the page that will be asked for next
@@ -99,8 +105,9 @@ private:
     void dropReadAhead();
     bool finishDeflatedDocument(DeflatedPart &part);
 
-    DocumentPart documentPart_;              // word/document.xml, grown page by page
-    RelationshipsPart relationships_;        // its relationships, written when finished
+    DocumentPart documentPart_;       // word/document.xml, grown page by page
+    RelationshipsPart relationships_; // its relationships, written when finished
+    DocumentLayout layout_ = DocumentLayout::Exact;
     FontTablePart fontTable_;                // the faces its pages name, written when finished
     std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
     std::unique_ptr<GooFile> pdfFile_;

@@ -57,6 +57,9 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
         const std::string password = list->GetText(i, kColPassword);
 
         CConverterSession session;
+        session.SetLayout(list->GetText(i, kColFormat) == kFormatDocxFlowing
+                              ? DocumentLayout::Flow
+                              : DocumentLayout::Exact);
         const int pageCount = session.Init(file, batch.outputFolder, password);
         if (pageCount < 0) {
             list->SetText(i, kColStatus, kStatusInitError);

@@ -85,7 +85,7 @@ JobRow MakeJobRow(const std::string &path, const std::string &sizeText, int page
     row[kColPageCount] = std::to_string(pageCount);
     row[kColPageRange] = kAllPages;
     row[kColIndicator] = "0%";
-    row[kColFormat] = "docx";
+    row[kColFormat] = kFormatDocx;
     row[kColStatus] = kStatusReady;
     row[kColFile] = path;
     row[kColFileDst] = "";

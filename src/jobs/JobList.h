@@ -64,6 +64,10 @@ private:
     ChangeListener listener_;
 };
 
+// The format cell of a row: a Word document in the exact layout, or with flowing text.
+inline constexpr const char *kFormatDocx = "docx";
+inline constexpr const char *kFormatDocxFlowing = "docx-flow";
+
 // A new row for a PDF as adding a file fills it: "All Pages", "0%", "docx", "Ready!".
 JobRow MakeJobRow(const std::string &path, const std::string &sizeText, int pageCount,
                   const std::string &password);

@@ -12,6 +12,7 @@
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
 #include "writer/DocumentPart.h"
+#include "writer/FlowPageWriter.h"
 #include "writer/FontTablePart.h"
 #include "writer/GlyphAdvances.h"
 #include "writer/LineAnalysis.h"
@@ -27,8 +28,6 @@ namespace quillmark {
 
 namespace {
 
-// Where LibreOffice puts the baseline of a line of exact height, as a share of that height.
-constexpr double kBaselineShare = 0.8;
 // A line reaching over the one above keeps at least this share of its own height.
 constexpr double kMinHeightShare = 0.5;
 // Share of its width by which a line may run on past the page's right edge.
@@ -67,7 +66,7 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
     }
 }
 
-PageLayout AnalysePage(CharacterList &records) {
+PageLayout AnalysePage(CharacterList &records, bool fitRuns) {
     PageLayout layout;
     RemoveDuplicateCharacters(records);
     layout.lines = buildPageLines(records);
@@ -85,6 +84,8 @@ PageLayout AnalysePage(CharacterList &records) {
     layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(setApart.begin()),
                         std::make_move_iterator(setApart.end()));
     LinkLinesAbove(layout.sections);
+    if (!fitRuns)
+        return layout;
     GlyphAdvances &advances = ThreadGlyphAdvances();
     FitRunAdvances(layout.sections, advances);
     advances.ReleaseFaces();
@@ -230,16 +231,20 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
     return remainder;
 }
 
-void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
-                 const std::function<void(CMarkup &)> &graphicsRuns) {
-    state.pageNumber = pageNumber;
-    // Whatever floats on the page goes into its first paragraph: graphics, then text boxes.
-    const auto floatingRuns = [&](CMarkup &paragraph) {
+std::function<void(CMarkup &)> FloatingRunsOf(const PageLayout &layout,
+                                              const std::function<void(CMarkup &)> &graphicsRuns) {
+    return [&layout, graphicsRuns](CMarkup &paragraph) {
         if (graphicsRuns)
             graphicsRuns(paragraph);
         for (const RotatedLine &line : layout.boxed)
             WriteTextBoxRun(paragraph, line);
     };
+}
+
+void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
+                 const std::function<void(CMarkup &)> &graphicsRuns) {
+    state.pageNumber = pageNumber;
+    const auto floatingRuns = FloatingRunsOf(layout, graphicsRuns);
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
@@ -261,7 +266,12 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
     }
     if (count > 0 || (!graphicsRuns && layout.boxed.empty()))
         return;
-    // A page without lines: one paragraph holds what floats on it.
+    WriteFloatingOnlyPage(state, pageNumber, layout, xml, floatingRuns);
+}
+
+void WriteFloatingOnlyPage(PageWriterState &state, int pageNumber, const PageLayout &layout,
+                           CMarkup &xml, const std::function<void(CMarkup &)> &floatingRuns) {
+    // One paragraph holds what floats on the page.
     xml.AddElement("w:p");
     xml.EnterElement();
     floatingRuns(xml);
@@ -279,7 +289,9 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
 }
 
 int WritePage(CConverterSession &session) {
-    PageLayout layout = AnalysePage(session.PageRecords());
+    const bool flowing = session.Layout() == DocumentLayout::Flow;
+    // Flowing text is set by Word: runs are not fitted to the PDF's character positions.
+    PageLayout layout = AnalysePage(session.PageRecords(), !flowing);
     GraphicsList *graphics = &session.PageGraphics();
     const bool hasGraphics = graphics && !graphics->empty();
     // A page with neither text nor graphics adds nothing: the document part stays as it is.
@@ -302,7 +314,10 @@ int WritePage(CConverterSession &session) {
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
     const BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
-        ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
+        if (flowing)
+            ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns);
+        else
+            ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
     });
     FontTablePart &fonts = session.FontTable();
     if (!layout.sections.empty())

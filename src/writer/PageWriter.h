@@ -14,6 +14,9 @@ namespace quillmark {
 class CConverterSession;
 class CMarkup;
 
+// Where LibreOffice puts the baseline of a line of exact height, as a share of that height.
+inline constexpr double kBaselineShare = 0.8;
+
 // Per-page state of the page composition, created fresh for every page.
 struct PageWriterState {
     bool lastPage = false; // this page closes the document
@@ -68,8 +71,9 @@ struct PageLayout {
 };
 
 // Runs the text analysis of a page: lines, raised and lowered characters, space widths, column
-// regions, gaps (inserted spaces join `records`), sections and the line-above links.
-PageLayout AnalysePage(CharacterList &records);
+// regions, gaps (inserted spaces join `records`), sections and the line-above links; with
+// `fitRuns`, each run's spacing and scale so that it ends where the PDF's next character starts.
+PageLayout AnalysePage(CharacterList &records, bool fitRuns = true);
 
 // Links the head of every line to the line above it (lineAbove), within and across sections.
 void LinkLinesAbove(std::vector<TextSection> &sections);
@@ -96,5 +100,14 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
 // `pageHeight` (the first graphic's page, or the page of the text boxes).
 void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
                  const std::function<void(CMarkup &)> &graphicsRuns = {});
+
+// Whatever floats on the page, for its first paragraph: graphics, then text boxes.
+std::function<void(CMarkup &)> FloatingRunsOf(const PageLayout &layout,
+                                              const std::function<void(CMarkup &)> &graphicsRuns);
+
+// Writes a page without lines: one paragraph with what `floatingRuns` writes (graphics, text
+// boxes), then the page's section break, sized from the layout's page.
+void WriteFloatingOnlyPage(PageWriterState &state, int pageNumber, const PageLayout &layout,
+                           CMarkup &xml, const std::function<void(CMarkup &)> &floatingRuns);
 
 } // namespace quillmark

@@ -170,19 +170,6 @@ void WriteColumnBreak(CMarkup &xml) {
 
 namespace {
 
-// Text the PDF does not paint stays in the document for search and copy, but transparent, so a
-// scanned page shows through it. LibreOffice paints a run of 100 % transparency opaque; at
-// 99.999 % both it and Word leave nothing to see.
-void appendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]) {
-    out.Start("w14:textFill").Open();
-    out.Start("w14:solidFill").Open();
-    out.Start("w14:srgbClr").Attribute("w14:val", hexColor(color)).Open();
-    out.Start("w14:alpha").Attribute("w14:val", "99999").End();
-    out.Close();
-    out.Close();
-    out.Close();
-}
-
 bool sameFace(const TextCharRecord &a, const TextCharRecord &b) {
     return a.fontName == b.fontName && a.fontSize == b.fontSize &&
            std::equal(std::begin(a.color), std::end(a.color), std::begin(b.color)) &&
@@ -196,6 +183,29 @@ bool sameRunProperties(const TextCharRecord &a, const TextCharRecord &b) {
            (!a.hasVerticalOffset || a.verticalOffset == b.verticalOffset);
 }
 
+} // namespace
+
+void AppendRunFace(MarkupFragment &out, const TextCharRecord &record) {
+    appendFontAndSize(out, record.fontName, WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
+    out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
+    if (record.bold)
+        out.Start("w:b").Attribute("w:val", "true").End();
+    if (record.italic)
+        out.Start("w:i").Attribute("w:val", "true").End();
+}
+
+void AppendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]) {
+    out.Start("w14:textFill").Open();
+    out.Start("w14:solidFill").Open();
+    out.Start("w14:srgbClr").Attribute("w14:val", hexColor(color)).Open();
+    out.Start("w14:alpha").Attribute("w14:val", "99999").End();
+    out.Close();
+    out.Close();
+    out.Close();
+}
+
+namespace {
+
 void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
                          RunPropertiesMemo *memo) {
     out.Start("w:rPr").Open();
@@ -203,13 +213,7 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
         out.Repeat(memo->face);
     } else {
         const MarkupFragment::Span begin = out.Here();
-        appendFontAndSize(out, record.fontName,
-                          WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
-        out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
-        if (record.bold)
-            out.Start("w:b").Attribute("w:val", "true").End();
-        if (record.italic)
-            out.Start("w:i").Attribute("w:val", "true").End();
+        AppendRunFace(out, record);
         if (memo) {
             memo->faceRecord = &record;
             memo->face = out.Since(begin);
@@ -228,7 +232,7 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
             .End();
     out.Start("w:kern").Attribute("w:val", "0").End();
     if (record.invisible)
-        appendTransparentFill(out, record.color);
+        AppendTransparentFill(out, record.color);
     out.Close();
 }
 } // namespace

@@ -43,6 +43,14 @@ void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records);
 
 // The last run properties written into a fragment, so that runs in a row that share them copy
 // the bytes instead of formatting them again.
+// The run properties of a record's face: font, size, colour, weight and slant.
+void AppendRunFace(MarkupFragment &out, const TextCharRecord &record);
+
+// Text the PDF does not paint stays in the document for search and copy, but transparent, so a
+// scanned page shows through it. LibreOffice paints a run of 100 % transparency opaque; at
+// 99.999 % both it and Word leave nothing to see.
+void AppendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]);
+
 struct RunPropertiesMemo {
     const TextCharRecord *record = nullptr; // whose properties are `properties`
     MarkupFragment::Span properties;

@@ -60,7 +60,7 @@ TEST(CommandLineTest, QuietAndJsonAreSwitchesAnywhereBeforeTheDashes) {
 TEST(CommandLineTest, HelpNamesEveryOptionTheParserTakes) {
     const std::string help = UsageText();
     for (const char *option : {"-o, --output", "-p, --pages", "--password", "-j, --jobs",
-                               "-q, --quiet", "--json", "-h, --help", "-V, --version"})
+                               "-q, --quiet", "--json", "--layout", "-h, --help", "-V, --version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const char *status : {"0 when", "1 when", "2 for", "130 when"})
         EXPECT_NE(help.find(status), std::string::npos) << status;
@@ -93,6 +93,10 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
         {{"-V"}, CommandLine::Action::Version},
         {{"convert", "a.pdf", "--json=yes"}, CommandLine::Action::Error},
         {{"convert", "a.pdf", "-qq"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--layout"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--layout", "reflow"}, CommandLine::Action::Error},
+        {{"convert", "a.pdf", "--layout=flow"}, CommandLine::Action::Convert},
+        {{"convert", "a.pdf", "--layout", "exact"}, CommandLine::Action::Convert},
     };
     for (const Case &c : cases) {
         const CommandLine cmd = ParseCommandLine(c.args);

@@ -7,14 +7,14 @@ namespace {
 
 TEST(JsonResultTest, WritesEveryFieldOnOneLine) {
     const FileResult done{
-        "in/a.pdf", std::string("out/a/PdfTransResult/a.docx"), 3, "Success!", 0.4124, ""};
+        "in/a.pdf", std::string("out/a/PdfTransResult/a.docx"), 3, "Success!", 0.4124, "", "flow"};
     EXPECT_EQ(FileResultJson(done),
               R"({"input":"in/a.pdf","output":"out/a/PdfTransResult/a.docx","pages":3,)"
-              R"("status":"Success!","seconds":0.412,"error":null})");
+              R"("layout":"flow","status":"Success!","seconds":0.412,"error":null})");
 
     const FileResult failed{"b.pdf", std::nullopt, 0, "Init err!", 0, "not a PDF"};
     EXPECT_EQ(FileResultJson(failed), R"({"input":"b.pdf","output":null,"pages":0,)"
-                                      R"("status":"Init err!","seconds":0.000,)"
+                                      R"("layout":"exact","status":"Init err!","seconds":0.000,)"
                                       R"("error":"not a PDF"})");
 }
 

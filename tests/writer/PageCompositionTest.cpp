@@ -1,5 +1,6 @@
 // Whole pages through the session: small PDFs in, word/document.xml checked.
 #include "engine/ConverterSession.h"
+#include "support/ConvertDocument.h"
 #include "support/TestPdf.h"
 #include "writer/SectionProperties.h"
 
@@ -8,23 +9,8 @@
 namespace quillmark {
 namespace {
 
-// Converts the given pages (all when empty) and returns word/document.xml of the result.
 std::string convert(const std::string &pdf, std::vector<int> pages = {}) {
-    test::TempFolder dir;
-    test::WriteFile(dir / "in.pdf", pdf);
-    CConverterSession session;
-    const int count = session.Init(dir / "in.pdf", dir.path().string(), "");
-    EXPECT_GT(count, 0) << session.LastError();
-    if (pages.empty())
-        for (int p = 1; p <= count; ++p)
-            pages.push_back(p);
-    session.SetFirstPage(pages.front());
-    session.SetLastPage(pages.back());
-    for (int page : pages)
-        EXPECT_EQ(session.ConvertPage(page), kPageOk) << session.LastError();
-    const fs::path docx = session.Finish();
-    EXPECT_FALSE(docx.empty()) << session.LastError();
-    return test::ZipEntry(docx, "word/document.xml");
+    return test::ConvertToDocumentXml(pdf, std::move(pages));
 }
 
 std::size_t count(const std::string &text, const std::string &what) {

@@ -1,0 +1,264 @@
+#include "text/Paragraphs.h"
+
+#include "text/TextUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace quillmark {
+
+namespace {
+
+// Edges closer than this are the same edge, in points.
+constexpr double kSameEdge = 1.5;
+// A line's pitch may differ from its paragraph's by this share and still belong to it.
+constexpr double kPitchTolerance = 0.15;
+// Baselines further apart than this many font sizes are never one paragraph.
+constexpr double kMostPitchEms = 1.8;
+// A first line may be indented (or hang out) by up to this many font sizes.
+constexpr double kMostIndentEms = 6.0;
+// A line ends "full" when it reaches this close to the column's text edge: at most this share of
+// the column's text width, and never less than two font sizes.
+constexpr double kFullLineShare = 0.12;
+// Sizes within this share are one size.
+constexpr double kSameSizeShare = 0.1;
+// A heading is at least this much larger than the running text, or bold at its size.
+constexpr double kHeadingShare = 1.15;
+constexpr double kLevelOneShare = 1.6;
+constexpr double kLevelTwoShare = 1.3;
+// A bold line of the running text's size counts as a heading up to this many characters.
+constexpr std::size_t kMostBoldHeadingCharacters = 60;
+
+struct LineFacts {
+    const LineGroup *line = nullptr;
+    double left = 0, right = 0, base = 0, size = 0;
+    bool bold = false;
+    bool tabs = false;
+    std::size_t characters = 0; // visible ones
+};
+
+LineFacts factsOf(const LineGroup &line) {
+    LineFacts f;
+    f.line = &line;
+    const TextCharRecord &head = *line.front();
+    f.left = head.x;
+    f.right = head.x + std::max(head.lineWidth, 0.0);
+    f.base = LineBaseline(head);
+    f.tabs = head.tabCount > 0;
+    std::map<double, std::size_t> sizes;
+    std::size_t bold = 0;
+    for (const TextCharRecord *r : line) {
+        if (IsBlankText(r->text))
+            continue;
+        ++f.characters;
+        ++sizes[std::round(r->fontSize * 2) / 2];
+        bold += r->bold ? 1 : 0;
+    }
+    f.size = head.fontSize;
+    std::size_t most = 0;
+    for (const auto &[size, count] : sizes)
+        if (count > most) {
+            most = count;
+            f.size = size;
+        }
+    f.bold = f.characters > 0 && bold * 2 > f.characters;
+    return f;
+}
+
+bool sameSize(double a, double b) {
+    return std::fabs(a - b) <= kSameSizeShare * std::max(a, b);
+}
+
+struct ColumnEdges {
+    double columnLeft = 0, columnRight = 0; // the Word column
+    double textLeft = 0, textRight = 0;     // where its lines start and end at most
+};
+
+// Whether `cur` goes on the paragraph whose lines are `para`.
+bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const ColumnEdges &edges) {
+    const LineFacts &prev = para.back();
+    const LineFacts &first = para.front();
+    if (prev.tabs || cur.tabs || prev.characters == 0 || cur.characters == 0)
+        return false;
+    if (!sameSize(cur.size, first.size) || cur.bold != first.bold)
+        return false;
+    const double gap = cur.base - prev.base;
+    if (gap < 0.5 * cur.size || gap > kMostPitchEms * std::max(cur.size, prev.size))
+        return false;
+    if (para.size() >= 2) {
+        const double pitch = (prev.base - first.base) / static_cast<double>(para.size() - 1);
+        if (std::fabs(gap - pitch) > std::max(1.0, kPitchTolerance * pitch))
+            return false;
+    }
+    const double centrePrev = (prev.left + prev.right) / 2, centreCur = (cur.left + cur.right) / 2;
+    const bool centred = std::fabs(centrePrev - centreCur) <= 2 * kSameEdge &&
+                         prev.left > edges.textLeft + 2 * cur.size &&
+                         cur.left > edges.textLeft + 2 * cur.size;
+    if (centred)
+        return true;
+    const double fullTolerance =
+        std::max(2 * cur.size, kFullLineShare * (edges.textRight - edges.textLeft));
+    if (prev.right < edges.textRight - fullTolerance)
+        return false;
+    if (para.size() == 1)
+        return std::fabs(cur.left - prev.left) <= kMostIndentEms * cur.size;
+    return std::fabs(cur.left - para[1].left) <= kSameEdge;
+}
+
+FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edges,
+                     double bodySize) {
+    FlowParagraph p;
+    for (const LineFacts &f : lines)
+        p.lines.push_back(f.line);
+    const LineFacts &first = lines.front();
+    p.fontSize = first.size;
+    p.keepsTabs = first.tabs;
+    double minLeft = first.left, maxRight = first.right;
+    for (const LineFacts &f : lines) {
+        minLeft = std::min(minLeft, f.left);
+        maxRight = std::max(maxRight, f.right);
+    }
+    const std::size_t n = lines.size();
+    if (n >= 2) {
+        p.pitch = (lines.back().base - first.base) / static_cast<double>(n - 1);
+        p.leftIndent = lines[1].left - edges.columnLeft;
+        p.firstLineIndent = first.left - lines[1].left;
+    } else {
+        const TextCharRecord &head = *first.line->front();
+        p.pitch = LineBaseline(head) - head.lineTop2;
+        p.leftIndent = first.left - edges.columnLeft;
+    }
+
+    bool rightsEqual = true, leftsEqual = true, centresEqual = true, bodyFull = true;
+    const double centre = (first.left + first.right) / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const LineFacts &f = lines[i];
+        rightsEqual = rightsEqual && std::fabs(f.right - maxRight) <= kSameEdge;
+        leftsEqual = leftsEqual && (i == 0 || std::fabs(f.left - lines[1].left) <= kSameEdge);
+        centresEqual = centresEqual && std::fabs((f.left + f.right) / 2 - centre) <= 2 * kSameEdge;
+        if (i + 1 < n)
+            bodyFull = bodyFull && std::fabs(f.right - maxRight) <= kSameEdge;
+    }
+    const double textCentre = (edges.textLeft + edges.textRight) / 2;
+    const bool indentedFromText = minLeft > edges.textLeft + 2 * first.size;
+    if (n >= 2 && centresEqual && !leftsEqual) {
+        p.alignment = ParagraphAlignment::Centre;
+    } else if (n >= 2 && rightsEqual && !leftsEqual) {
+        p.alignment = ParagraphAlignment::Right;
+    } else if (n >= 2 && bodyFull && leftsEqual) {
+        p.alignment = ParagraphAlignment::Justified;
+    } else if (n == 1 && indentedFromText && std::fabs(centre - textCentre) <= 2 * kSameEdge) {
+        p.alignment = ParagraphAlignment::Centre;
+    } else if (n == 1 && indentedFromText &&
+               std::fabs(first.right - edges.textRight) <= kSameEdge) {
+        p.alignment = ParagraphAlignment::Right;
+    }
+
+    // Centred and right-aligned text keeps its centre or right edge; other text wraps where the
+    // PDF's did, with a font size of room for a stand-in a little wider than the PDF's font (one
+    // line a little over must not become two).
+    switch (p.alignment) {
+    case ParagraphAlignment::Centre: {
+        const double room =
+            std::max(0.0, std::min(minLeft - edges.columnLeft, edges.columnRight - maxRight));
+        p.leftIndent = minLeft - edges.columnLeft - room;
+        p.firstLineIndent = 0;
+        p.rightIndent = edges.columnRight - maxRight - room;
+        break;
+    }
+    case ParagraphAlignment::Right:
+        p.leftIndent = std::max(0.0, edges.textLeft - edges.columnLeft);
+        p.firstLineIndent = 0;
+        p.rightIndent = edges.columnRight - maxRight;
+        break;
+    case ParagraphAlignment::Justified:
+        p.rightIndent = edges.columnRight - maxRight;
+        break;
+    case ParagraphAlignment::Left:
+        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2.0 : 1.0) * first.size;
+        break;
+    }
+
+    if (bodySize > 0 && n <= 2 && !p.keepsTabs) {
+        const double ratio = p.fontSize / bodySize;
+        if (ratio >= kHeadingShare)
+            p.headingLevel = ratio >= kLevelOneShare ? 1 : ratio >= kLevelTwoShare ? 2 : 3;
+        else if (n == 1 && first.bold && ratio >= 1 - kSameSizeShare &&
+                 first.characters <= kMostBoldHeadingCharacters)
+            p.headingLevel = 3;
+    }
+    return p;
+}
+
+ColumnEdges edgesOf(const TextSection &section, const std::vector<LineGroup *> &column) {
+    ColumnEdges edges;
+    const TextCharRecord &sectionHead = *section.columns.front().front()->front();
+    const TextCharRecord &columnHead = *column.front()->front();
+    edges.columnLeft = columnHead.columnLeft;
+    const int count = std::clamp(sectionHead.columnCount, 1, kMaxColumns);
+    int index = 0;
+    for (int i = 1; i < count && columnHead.columnLeft != 0; ++i)
+        if (sectionHead.columnLefts[static_cast<std::size_t>(i)] == columnHead.columnLeft)
+            index = i;
+    const double width = sectionHead.columnWidths[static_cast<std::size_t>(index)];
+    edges.columnRight =
+        edges.columnLeft + (width > 0 ? width : std::max(sectionHead.pageWidth, 0.0));
+    edges.textLeft = 1e9;
+    edges.textRight = -1e9;
+    for (const LineGroup *line : column) {
+        const LineFacts f = factsOf(*line);
+        edges.textLeft = std::min(edges.textLeft, f.left);
+        edges.textRight = std::max(edges.textRight, f.right);
+    }
+    return edges;
+}
+
+} // namespace
+
+double BodyFontSize(const LineList &lines) {
+    std::map<double, std::size_t> sizes;
+    for (const LineGroup &line : lines)
+        for (const TextCharRecord *r : line)
+            if (!IsBlankText(r->text))
+                ++sizes[std::round(r->fontSize * 2) / 2];
+    double body = 0;
+    std::size_t most = 0;
+    for (const auto &[size, count] : sizes)
+        if (count > most) {
+            most = count;
+            body = size;
+        }
+    return body;
+}
+
+std::vector<ColumnParagraphs> BuildParagraphs(const TextSection &section, double bodySize) {
+    std::vector<ColumnParagraphs> columns;
+    if (section.columns.empty() || section.columns.front().empty())
+        return columns;
+    for (const auto &column : section.columns) {
+        ColumnParagraphs paragraphs;
+        if (column.empty()) {
+            columns.push_back(std::move(paragraphs));
+            continue;
+        }
+        const ColumnEdges edges = edgesOf(section, column);
+        std::vector<LineFacts> current;
+        for (const LineGroup *line : column) {
+            if (line->empty())
+                continue;
+            const LineFacts facts = factsOf(*line);
+            if (!current.empty() && !continues(current, facts, edges)) {
+                paragraphs.push_back(finish(current, edges, bodySize));
+                current.clear();
+            }
+            current.push_back(facts);
+        }
+        if (!current.empty())
+            paragraphs.push_back(finish(current, edges, bodySize));
+        columns.push_back(std::move(paragraphs));
+    }
+    return columns;
+}
+
+} // namespace quillmark

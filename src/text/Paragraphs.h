@@ -1,0 +1,37 @@
+#pragma once
+
+#include "text/TextCharRecord.h"
+
+#include <vector>
+
+namespace quillmark {
+
+enum class ParagraphAlignment { Left, Centre, Right, Justified };
+
+// Consecutive lines of one column that read as one paragraph, for the flowing layout. Lengths
+// are points; indents are measured from the column's edges.
+struct FlowParagraph {
+    std::vector<const LineGroup *> lines;
+    ParagraphAlignment alignment = ParagraphAlignment::Left;
+    double leftIndent = 0;      // of every line but the first
+    double firstLineIndent = 0; // the first line against the others (negative: hanging)
+    double rightIndent = 0;
+    double pitch = 0;       // baseline to baseline; for one line, the line's own height
+    double fontSize = 0;    // the size most of its characters have
+    int headingLevel = 0;   // 1 to 3 for a heading, else 0
+    bool keepsTabs = false; // a line set with tab stops stays a paragraph of its own
+};
+
+// One column's paragraphs, top to bottom.
+using ColumnParagraphs = std::vector<FlowParagraph>;
+
+// Groups the lines of each column of `section` into paragraphs: lines of one size and face that
+// share their left edge (or follow a first-line indent), are set at a regular pitch and continue
+// a line that ran to the column's text edge. `bodySize` is the size of the page's running text,
+// against which headings are told.
+std::vector<ColumnParagraphs> BuildParagraphs(const TextSection &section, double bodySize);
+
+// The font size most characters of the page's lines have (0 for none).
+double BodyFontSize(const LineList &lines);
+
+} // namespace quillmark

@@ -1,0 +1,62 @@
+// The flowing layout through the session: small PDFs in, word/document.xml checked.
+#include "support/ConvertDocument.h"
+#include "support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillmark {
+namespace {
+
+std::size_t count(const std::string &text, const std::string &what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool contains(const std::string &text, const std::string &what) {
+    return text.find(what) != std::string::npos;
+}
+
+std::string flow(const std::string &content) {
+    return test::ConvertToDocumentXml(test::MakePdf({content}), {}, DocumentLayout::Flow);
+}
+
+// A heading, a paragraph of three lines whose first line ends in a broken word, and a second
+// paragraph after a larger gap: three Word paragraphs, the word joined without its hyphen.
+TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
+    const std::string xml =
+        flow("BT /F1 20 Tf 72 720 Td (Results) Tj ET "
+             "BT /F1 12 Tf 72 690 Td (The quick brown fox jumps over the lazy dog and runn-) Tj "
+             "0 -14.4 Td (ing across the wide green field until the sun goes down,) Tj "
+             "0 -14.4 Td (at last.) Tj ET "
+             "BT /F1 12 Tf 72 620 Td (A second paragraph.) Tj ET");
+    EXPECT_EQ(count(xml, "<w:p>"), 3u) << xml;
+    EXPECT_EQ(count(xml, "<w:r>"), 3u) << xml;
+    EXPECT_TRUE(contains(xml, "<w:pStyle w:val=\"Heading1\"/>")) << xml;
+    EXPECT_TRUE(contains(xml, "and running across")) << xml;
+    EXPECT_TRUE(contains(xml, "goes down, at last.</w:t>")) << xml;
+    EXPECT_TRUE(contains(xml, ">A second paragraph.</w:t>")) << xml;
+    // The paragraph keeps the PDF's pitch; nothing is fitted character by character.
+    EXPECT_TRUE(contains(xml, "w:line=\"288\" w:lineRule=\"exact\"")) << xml;
+    EXPECT_FALSE(contains(xml, "<w:spacing w:val=")) << xml;
+}
+
+// A line centred on the text block is centred, a line of another size is a paragraph of its
+// own, and a hyphen that does not break a word stays (Helvetica 12 pt: the first body line is
+// 208.8 pt wide, so the text block spans 72 to 280.8 pt and "Centred", 42.7 pt, sits at 155).
+TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
+    const std::string xml =
+        flow("BT /F1 12 Tf 155.05 700 Td (Centred) Tj ET "
+             "BT /F1 12 Tf 72 660 Td (Long line of running text that ends in X-) Tj "
+             "0 -14.4 Td (Ray of the same paragraph.) Tj ET "
+             "BT /F1 9 Tf 72 600 Td (Small print) Tj ET");
+    EXPECT_EQ(count(xml, "<w:p>"), 3u) << xml;
+    EXPECT_TRUE(contains(xml, "<w:jc w:val=\"center\"/>")) << xml;
+    EXPECT_TRUE(contains(xml, "in X- Ray of")) << xml;
+}
+
+} // namespace
+} // namespace quillmark
