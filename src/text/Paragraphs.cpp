@@ -21,6 +21,8 @@ constexpr double kMostIndentEms = 6.0;
 // A line ends "full" when it reaches this close to the column's text edge: at most this share of
 // the column's text width, and never less than two font sizes.
 constexpr double kFullLineShare = 0.12;
+// Room past the PDF's right edge for a paragraph's lines, as a share of their width.
+constexpr double kRightRoomShare = 0.04;
 // Sizes within this share are one size.
 constexpr double kSameSizeShare = 0.1;
 // A heading is at least this much larger than the running text, or bold at its size.
@@ -73,6 +75,7 @@ bool sameSize(double a, double b) {
 struct ColumnEdges {
     double columnLeft = 0, columnRight = 0; // the Word column
     double textLeft = 0, textRight = 0;     // where its lines start and end at most
+    double pageRight = 0;
 };
 
 // Whether `cur` goes on the paragraph whose lines are `para`.
@@ -155,13 +158,15 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.alignment = ParagraphAlignment::Right;
     }
 
-    // Centred and right-aligned text keeps its centre or right edge; other text wraps where the
-    // PDF's did, with a font size of room for a stand-in a little wider than the PDF's font (one
-    // line a little over must not become two).
+    // Centred and right-aligned text keeps its centre or right edge. Other text gets room past
+    // the PDF's right edge: words the PDF hyphenated at a line end are whole again, and a
+    // stand-in font may be a little wider, so Word would set more lines than the PDF, which push
+    // everything below them down and onto the next page; a line a little fuller pushes nothing.
+    const double room = std::max(first.size, kRightRoomShare * (maxRight - minLeft));
     switch (p.alignment) {
     case ParagraphAlignment::Centre: {
-        const double room =
-            std::max(0.0, std::min(minLeft - edges.columnLeft, edges.columnRight - maxRight));
+        const double room = std::max(
+            0.0, std::min({minLeft - edges.columnLeft, edges.columnRight - maxRight, first.size}));
         p.leftIndent = minLeft - edges.columnLeft - room;
         p.firstLineIndent = 0;
         p.rightIndent = edges.columnRight - maxRight - room;
@@ -173,12 +178,15 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.rightIndent = edges.columnRight - maxRight;
         break;
     case ParagraphAlignment::Justified:
-        p.rightIndent = edges.columnRight - maxRight;
-        break;
     case ParagraphAlignment::Left:
-        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2.0 : 1.0) * first.size;
+        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : room);
         break;
     }
+
+    // A line set at tab stops may run on to the page's edge: wrapped, its cells would fall
+    // under one another.
+    if (p.keepsTabs)
+        p.rightIndent = std::min(p.rightIndent, edges.columnRight - edges.pageRight);
 
     if (bodySize > 0 && n <= 2 && !p.keepsTabs) {
         const double ratio = p.fontSize / bodySize;
@@ -202,8 +210,8 @@ ColumnEdges edgesOf(const TextSection &section, const std::vector<LineGroup *> &
         if (sectionHead.columnLefts[static_cast<std::size_t>(i)] == columnHead.columnLeft)
             index = i;
     const double width = sectionHead.columnWidths[static_cast<std::size_t>(index)];
-    edges.columnRight =
-        edges.columnLeft + (width > 0 ? width : std::max(sectionHead.pageWidth, 0.0));
+    edges.pageRight = std::max(sectionHead.pageWidth, 0.0);
+    edges.columnRight = edges.columnLeft + (width > 0 ? width : edges.pageRight);
     edges.textLeft = 1e9;
     edges.textRight = -1e9;
     for (const LineGroup *line : column) {
