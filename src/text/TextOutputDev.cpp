@@ -104,10 +104,9 @@ TextOutputDev::~TextOutputDev() {
 }
 
 void TextOutputDev::startPage(int, GfxState *state, XRef *) {
-    if (state)
-        words_.startPage(state->getPageWidth(), state->getPageHeight());
-    else
-        words_.startPage(0, 0);
+    pageWidth_ = state ? state->getPageWidth() : 0;
+    pageHeight_ = state ? state->getPageHeight() : 0;
+    words_.startPage(pageWidth_, pageHeight_);
     lastFont_.reset();
     lastStyle_ = nullptr;
     nameStyles_.clear();

@@ -258,9 +258,10 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
         // below this one's longest column.
         state.sectionTop = state.sectionBottom;
     }
-    if (count > 0 || (!graphicsRuns && layout.boxed.empty()))
+    if (count > 0)
         return;
-    // A page without lines: one paragraph holds what floats on it.
+    // A page without lines still takes its page, so that the next one keeps its place: one
+    // paragraph holds what floats on it, if anything.
     xml.AddElement("w:p");
     xml.EnterElement();
     floatingRuns(xml);
@@ -281,9 +282,10 @@ int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.PageRecords());
     GraphicsList *graphics = &session.PageGraphics();
     const bool hasGraphics = graphics && !graphics->empty();
-    // A page with neither text nor graphics adds nothing: the document part stays as it is.
-    if (layout.sections.empty() && layout.boxed.empty() && !hasGraphics)
-        return 0;
+    if (layout.pageWidth <= 0 || layout.pageHeight <= 0) {
+        layout.pageWidth = session.PageWidth();
+        layout.pageHeight = session.PageHeight();
+    }
     std::function<void(CMarkup &)> graphicsRuns;
     if (hasGraphics) {
         CompositeSoftMasks(*graphics);

@@ -259,10 +259,28 @@ TEST(PageCompositionTest, OnlyOneBodyLevelSectionWhateverThePageOrder) {
     EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
 }
 
-TEST(PageCompositionTest, BlankPageAddsNothing) {
-    const std::string xml = convert(test::MakePdf({"", "BT /F1 12 Tf 72 700 Td (B) Tj ET"}));
-    // the text page brings its paragraphs and the one section; the blank page nothing
-    EXPECT_EQ(count(xml, "<w:sectPr>"), 1u) << xml;
+TEST(PageCompositionTest, BlankPageKeepsItsPlace) {
+    // A page that draws nothing still takes a page of its own size, wherever it stands, so that
+    // every later page lands on its own; the last one closes the body as any last page does.
+    const std::string text = "BT /F1 12 Tf 72 700 Td (B) Tj ET";
+    const std::string pageSize = "w:h=\"11900.000000\"/>";
+    struct Case {
+        const char *name;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"first", {"", text}},
+        {"between", {text, "", text}},
+        {"last", {text, ""}},
+        {"only", {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every page is A5-sized: the blank one's size cannot come from a default.
+        const std::string xml = convert(test::MakePdf(c.pages, 420, 595));
+        EXPECT_EQ(count(xml, "<w:sectPr>"), c.pages.size()) << xml;
+        EXPECT_EQ(count(xml, pageSize), c.pages.size()) << xml;
+        EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>")) << xml;
+    }
 }
 
 } // namespace
