@@ -183,7 +183,8 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     record->x = word->xMax - width;
     words_.setLastRightEdge(word->xMax);
 
-    record->fontSize = state->getTransformedFontSize();
+    // A Type 3 font's em follows from its glyphs when its glyph space is not the usual one.
+    record->fontSize = state->getTransformedFontSize() * words_.emScale();
     record->charSpacing = state->getCharSpace();
     record->horizScale = state->getHorizScaling();
     record->pageWidth = state->getPageWidth();
