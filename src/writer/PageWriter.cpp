@@ -229,16 +229,12 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
     return remainder;
 }
 
-void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
-                 const std::function<void(CMarkup &)> &graphicsRuns) {
-    state.pageNumber = pageNumber;
-    // Whatever floats on the page goes into its first paragraph: graphics, then text boxes.
-    const auto floatingRuns = [&](CMarkup &paragraph) {
-        if (graphicsRuns)
-            graphicsRuns(paragraph);
-        for (const RotatedLine &line : layout.boxed)
-            WriteTextBoxRun(paragraph, line);
-    };
+namespace {
+
+// Writes the sections' lines and section breaks; a trial (`headsOnly`) writes each line's
+// paragraph with its first character alone, which ends where the whole line's would.
+void writeSections(PageWriterState &state, int pageNumber, const PageLayout &layout, CMarkup &xml,
+                   const std::function<void(CMarkup &)> &floatingRuns, bool headsOnly = false) {
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
@@ -250,7 +246,11 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
                 state.roomRight = ColumnRoomRight(section, *line.front());
                 const double remainder =
                     FillGapAbove(state, xml, layout.lines, line, k == 0, opensColumns);
-                WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
+                if (headsOnly)
+                    WriteLineParagraph(xml, LineGroup{line.front()}, remainder, state, pageNumber,
+                                       floatingRuns);
+                else
+                    WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
             }
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
@@ -258,6 +258,65 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
         // below this one's longest column.
         state.sectionTop = state.sectionBottom;
     }
+}
+
+// Sets apart, as boxes where the PDF shows them, the lines whose paragraphs would end past the
+// page's foot (as `trial` wrote them): a paragraph that does not fit starts a new page and takes
+// every later page one further. A section's first line stays, as it carries the section.
+void setApartLinesPastTheFoot(PageLayout &layout, const PageWriterState &trial) {
+    std::vector<TextSection> kept;
+    for (TextSection &section : layout.sections) {
+        const SectionGeometry geometry = SectionGeometryOf(section);
+        const double foot = geometry.pageHeight;
+        const auto pastFoot = [&](const LineGroup *line) {
+            const auto bottom = trial.writtenBottoms.find(line->front()->lineIndex);
+            return bottom != trial.writtenBottoms.end() && bottom->second > foot;
+        };
+        bool whole = true;
+        for (const auto &column : section.columns)
+            whole = whole && std::all_of(column.begin(), column.end(), pastFoot);
+        for (std::size_t c = 0; c < section.columns.size(); ++c) {
+            auto &column = section.columns[c];
+            std::vector<LineGroup *> flowing;
+            for (std::size_t k = 0; k < column.size(); ++k) {
+                const bool head = c == 0 && k == 0;
+                if (pastFoot(column[k]) && (whole || !head))
+                    layout.boxed.push_back(HorizontalBoxOf(*column[k]));
+                else
+                    flowing.push_back(column[k]);
+            }
+            column = std::move(flowing);
+        }
+        if (!whole)
+            kept.push_back(std::move(section));
+    }
+    layout.sections = std::move(kept);
+}
+
+} // namespace
+
+void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
+                 const std::function<void(CMarkup &)> &graphicsRuns) {
+    state.pageNumber = pageNumber;
+    if (!layout.sections.empty()) {
+        // A trial run tells where each paragraph ends.
+        PageWriterState trial = state;
+        CMarkup scratch;
+        scratch.SetDocument("");
+        scratch.AddElement("w:body");
+        scratch.EnterElement();
+        writeSections(trial, pageNumber, layout, scratch, {}, true);
+        setApartLinesPastTheFoot(layout, trial);
+    }
+    // Whatever floats on the page goes into its first paragraph: graphics, then text boxes.
+    const auto floatingRuns = [&](CMarkup &paragraph) {
+        if (graphicsRuns)
+            graphicsRuns(paragraph);
+        for (const RotatedLine &line : layout.boxed)
+            WriteTextBoxRun(paragraph, line);
+    };
+    writeSections(state, pageNumber, layout, xml, floatingRuns);
+    const int count = static_cast<int>(layout.sections.size());
     if (count > 0)
         return;
     // A page without lines still takes its page, so that the next one keeps its place: one
