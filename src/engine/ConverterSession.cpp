@@ -206,12 +206,54 @@ void CConverterSession::dropReadAhead() {
     resetDevices();
 }
 
+void CConverterSession::takeUnreadPageSize() {
+    const double width = document_->getPageCropWidth(currentPage_);
+    const double height = document_->getPageCropHeight(currentPage_);
+    if (!(width > 0 && height > 0))
+        return;
+    const bool turned = document_->getPageRotate(currentPage_) % 180 != 0;
+    pageWidth_ = turned ? height : width;
+    pageHeight_ = turned ? width : height;
+}
+
+int CConverterSession::keepPageBlank(int code, const std::string &cause) {
+    pageRecords_.clear();
+    pageGraphics_.clear();
+    try {
+        takeUnreadPageSize();
+        errno = 0;
+        if (WritePage(*this) != 0) {
+            documentDamaged_ = "page " + std::to_string(currentPage_) +
+                               " could not be written into " + DocumentXmlPath().string() +
+                               writeCause();
+            lastError_ = documentDamaged_;
+            return kPageWriterFailed;
+        }
+    } catch (const std::exception &) {
+        lastError_ = cause;
+        return code;
+    }
+    lastError_ = cause + "; it is left blank";
+    return code;
+}
+
 int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
     if (!initialised_) {
         lastError_ = "the document is not open";
         return kPageOtherError;
     }
     currentPage_ = clampPage(pageNumber);
+    const std::string page = "page " + std::to_string(currentPage_);
+    // Until the page is handed to the writer, a failure leaves a blank page in its place.
+    bool writing = false;
+    const auto failed = [&](int code, const std::string &cause) {
+        resetDevices();
+        if (writing) {
+            lastError_ = cause;
+            return code;
+        }
+        return keepPageBlank(code, cause);
+    };
     try {
         bool rendered = false;
         if (!takeReadAhead(currentPage_, rendered)) {
@@ -219,27 +261,28 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
             TakePopplerDiagnostic();
             rendered = CapturePage(*document_, currentPage_, *textDevice_, *imageDevice_);
         }
-        if (!rendered) {
-            resetDevices();
-            lastError_ = "page " + std::to_string(currentPage_) + " cannot be read";
-            return kPageOtherError;
-        }
+        if (!rendered)
+            return failed(kPageOtherError, page + " cannot be read");
         // The writer takes the page over; the devices are free for the next one.
         pageRecords_.swap(textDevice_->records());
         pageGraphics_.swap(imageDevice_->graphics());
+        if (textDevice_->pageWidth() > 0 && textDevice_->pageHeight() > 0) {
+            pageWidth_ = textDevice_->pageWidth();
+            pageHeight_ = textDevice_->pageHeight();
+        }
         textDevice_->resetPageRecords();
         imageDevice_->resetPageGraphics();
         if (nextPage > 0 && clampPage(nextPage) > 0) {
             refreshDocument();
             startReadAhead(clampPage(nextPage));
         }
+        writing = true;
         errno = 0;
         if (WritePage(*this) != 0) {
             // document.xml may now end in half a page: packaging it would pass a damaged
             // document off as a result.
-            documentDamaged_ = "page " + std::to_string(currentPage_) +
-                               " could not be written into " + DocumentXmlPath().string() +
-                               writeCause();
+            documentDamaged_ =
+                page + " could not be written into " + DocumentXmlPath().string() + writeCause();
             resetDevices();
             lastError_ = documentDamaged_;
             return kPageWriterFailed;
@@ -247,18 +290,11 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
         resetDevices();
         return kPageOk;
     } catch (const std::bad_alloc &) {
-        resetDevices();
-        lastError_ = "out of memory on page " + std::to_string(currentPage_);
-        return kPageOutOfMemory;
+        return failed(kPageOutOfMemory, "out of memory on " + page);
     } catch (const fs::filesystem_error &e) {
-        resetDevices();
-        lastError_ =
-            std::string("file error on page ") + std::to_string(currentPage_) + ": " + e.what();
-        return kPageFileError;
+        return failed(kPageFileError, "file error on " + page + ": " + e.what());
     } catch (const std::exception &e) {
-        resetDevices();
-        lastError_ = "page " + std::to_string(currentPage_) + " failed: " + e.what();
-        return kPageOtherError;
+        return failed(kPageOtherError, page + " failed: " + e.what());
     }
 }
 

@@ -85,6 +85,9 @@ public:
     // may meanwhile be reading the next page.
     CharacterList &PageRecords() { return pageRecords_; }
     GraphicsList &PageGraphics() { return pageGraphics_; }
+    // The size of the page being written, as laid out (turned by its rotation).
+    double PageWidth() const { return pageWidth_; }
+    double PageHeight() const { return pageHeight_; }
 
 private:
     int fail(const std::string &cause);
@@ -104,6 +107,11 @@ private:
     // Waits for a page read ahead that is not wanted any more and empties the devices.
     void dropReadAhead();
     bool finishDeflatedDocument(DeflatedPart &part);
+    // Takes the size of a page Poppler could not draw from its boxes, or keeps the last page's.
+    void takeUnreadPageSize();
+    // Writes the current page as a blank page of its size, so that later pages keep their place.
+    // Returns `code` with `cause` in LastError(), or kPageWriterFailed when even that fails.
+    int keepPageBlank(int code, const std::string &cause);
 
     DocumentPart documentPart_;       // word/document.xml, grown page by page
     RelationshipsPart relationships_; // its relationships, written when finished
@@ -121,6 +129,8 @@ private:
     std::unique_ptr<TextOutputDev> textDevice_;
     CharacterList pageRecords_;
     GraphicsList pageGraphics_;
+    double pageWidth_ = 612; // US Letter until a page tells its size
+    double pageHeight_ = 792;
     std::thread readAhead_; // the only user of the document and the devices while it runs
     int readAheadPage_ = 0;
     int imageCounterBeforeReadAhead_ = 0;

@@ -11,18 +11,6 @@ namespace {
 // leading, a raised formula); further, it is set apart.
 constexpr double kMaxFlowOverlap = 0.5;
 
-RotatedLine boxOf(LineGroup &line) {
-    const TextCharRecord &head = *line.front();
-    RotatedLine box;
-    box.records.assign(line.begin(), line.end());
-    box.angle = 0;
-    box.x = head.x;
-    box.y = head.lineTop;
-    box.width = head.lineWidth;
-    box.height = head.lineBottom - head.lineTop;
-    return box;
-}
-
 } // namespace
 
 std::vector<RotatedLine> TakeOverlappingLines(std::vector<TextSection> &sections) {
@@ -37,7 +25,7 @@ std::vector<RotatedLine> TakeOverlappingLines(std::vector<TextSection> &sections
                 const double height = LineBaseline(head) - head.lineTop2;
                 if (previous && height > 0 &&
                     LineBaseline(*previous) - head.lineTop2 > kMaxFlowOverlap * height) {
-                    boxes.push_back(boxOf(*line));
+                    boxes.push_back(HorizontalBoxOf(*line));
                     continue;
                 }
                 kept.push_back(line);
@@ -47,6 +35,18 @@ std::vector<RotatedLine> TakeOverlappingLines(std::vector<TextSection> &sections
         }
     }
     return boxes;
+}
+
+RotatedLine HorizontalBoxOf(LineGroup &line) {
+    const TextCharRecord &head = *line.front();
+    RotatedLine box;
+    box.records.assign(line.begin(), line.end());
+    box.angle = 0;
+    box.x = head.x;
+    box.y = head.lineTop;
+    box.width = head.lineWidth;
+    box.height = head.lineBottom - head.lineTop;
+    return box;
 }
 
 } // namespace quillmark

@@ -14,4 +14,7 @@ namespace quillmark {
 // line after it, down by its overlap.
 std::vector<RotatedLine> TakeOverlappingLines(std::vector<TextSection> &sections);
 
+// A line as a horizontal box placed where the PDF shows it.
+RotatedLine HorizontalBoxOf(LineGroup &line);
+
 } // namespace quillmark

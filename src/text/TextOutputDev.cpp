@@ -104,10 +104,9 @@ TextOutputDev::~TextOutputDev() {
 }
 
 void TextOutputDev::startPage(int, GfxState *state, XRef *) {
-    if (state)
-        words_.startPage(state->getPageWidth(), state->getPageHeight());
-    else
-        words_.startPage(0, 0);
+    pageWidth_ = state ? state->getPageWidth() : 0;
+    pageHeight_ = state ? state->getPageHeight() : 0;
+    words_.startPage(pageWidth_, pageHeight_);
     lastFont_.reset();
     lastStyle_ = nullptr;
     nameStyles_.clear();
@@ -184,7 +183,8 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     record->x = word->xMax - width;
     words_.setLastRightEdge(word->xMax);
 
-    record->fontSize = state->getTransformedFontSize();
+    // A Type 3 font's em follows from its glyphs when its glyph space is not the usual one.
+    record->fontSize = state->getTransformedFontSize() * words_.emScale();
     record->charSpacing = state->getCharSpace();
     record->horizScale = state->getHorizScaling();
     record->pageWidth = state->getPageWidth();

@@ -44,6 +44,10 @@ public:
     // Destroys the page's records.
     void resetPageRecords() { records_.clear(); }
 
+    // The size of the last page started, as laid out (turned by its rotation); 0 before any.
+    double pageWidth() const { return pageWidth_; }
+    double pageHeight() const { return pageHeight_; }
+
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
     bool useTilingPatternFill() override { return false; }
@@ -74,6 +78,8 @@ private:
     WordAssembler words_;
     CharacterList records_;
     double advance_ = 0; // the interpreter's advance of the current character, user space
+    double pageWidth_ = 0;
+    double pageHeight_ = 0;
 
     // Font name facts per name on this page; the last font's entry is kept at hand because
     // consecutive characters nearly always share their font.

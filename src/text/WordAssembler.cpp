@@ -1,5 +1,7 @@
 #include "text/WordAssembler.h"
 
+#include "text/Type3Size.h"
+
 #include <GfxFont.h>
 #include <GfxState.h>
 
@@ -28,58 +30,6 @@ constexpr int kMaxTinyChars = 50000;
 constexpr double kDefaultAscent = 0.95;
 constexpr double kDefaultDescent = -0.35;
 
-// True when the character that `code` of `font` stands for belongs to a script whose glyphs are
-// an em square: Han, kana, Hangul, their punctuation and full-width forms.
-bool isSquareScript(const GfxFont &font, int code) {
-    const char byte = static_cast<char>(code);
-    CharCode charCode = 0;
-    const Unicode *u = nullptr;
-    int length = 0;
-    double dx = 0, dy = 0, ox = 0, oy = 0;
-    font.getNextChar(&byte, 1, &charCode, &u, &length, &dx, &dy, &ox, &oy);
-    if (length < 1 || !u)
-        return false;
-    const Unicode c = u[0];
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x33FF) ||
-           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
-           (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-// Type 3 fonts carry their own glyph space; the size is guessed from a typical glyph width.
-double Type3FontSize(const Gfx8BitFont &font, double size) {
-    int mCode = -1;
-    int letterCode = -1;
-    int anyCode = -1;
-    for (int code = 0; code < 256; ++code) {
-        const char *name = font.getCharName(code);
-        if (name && name[0] == 'm' && name[1] == '\0')
-            mCode = code;
-        if (letterCode < 0 && name && name[0] != '\0' && name[1] == '\0' &&
-            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-            letterCode = code;
-        if (anyCode < 0 && name && font.getWidth(static_cast<unsigned char>(code)) > 0)
-            anyCode = code;
-    }
-    double w = 0;
-    if (mCode >= 0 && (w = font.getWidth(static_cast<unsigned char>(mCode))) > 0) {
-        size *= w / 0.6; // a generic 'm' is 0.6 em wide
-    } else if (letterCode >= 0 && (w = font.getWidth(static_cast<unsigned char>(letterCode))) > 0) {
-        size *= w / 0.5; // a generic letter is 0.5 em wide
-    } else if (anyCode >= 0 && (w = font.getWidth(static_cast<unsigned char>(anyCode))) > 0) {
-        // A glyph of the scripts set on a square (Chinese, Japanese, Korean) is an em wide, not
-        // half of one: taken as half, Hangul drawn by a Type 3 font got boxes of twice its size,
-        // which overlapped the lines around them.
-        size *= w / (isSquareScript(font, anyCode) ? 1.0 : 0.5);
-    }
-    const double *fm = font.getFontMatrix();
-    if (fm[0] != 0)
-        size *= std::fabs(fm[3] / fm[0]);
-    return size;
-}
-
 } // namespace
 
 void WordAssembler::startPage(double pageWidth, double pageHeight) {
@@ -88,6 +38,8 @@ void WordAssembler::startPage(double pageWidth, double pageHeight) {
     pageHeight_ = pageHeight;
     font_.reset();
     fontSize_ = 0;
+    emScale_ = 1;
+    type3Ems_.clear();
     tinyChars_ = 0;
     lastCharOverlap_ = false;
     inActualText_ = false;
@@ -98,13 +50,26 @@ void WordAssembler::startPage(double pageWidth, double pageHeight) {
 void WordAssembler::endPage() {
     endWord();
     font_.reset(); // fonts belong to the page's interpreter
+    type3Ems_.clear();
 }
 
 void WordAssembler::updateFont(GfxState *state) {
     font_ = state->getFont();
     fontSize_ = state->getTransformedFontSize();
-    if (font_ && font_->getType() == fontType3)
-        fontSize_ = Type3FontSize(static_cast<const Gfx8BitFont &>(*font_), fontSize_);
+    emScale_ = 1;
+    if (!font_ || font_->getType() != fontType3)
+        return;
+    auto &font = static_cast<Gfx8BitFont &>(*font_);
+    auto known = type3Ems_.find(font_.get());
+    if (known == type3Ems_.end())
+        known = type3Ems_.emplace(font_.get(), std::make_pair(font_, MeasuredType3Em(font))).first;
+    const std::optional<double> &em = known->second.second;
+    if (em) {
+        emScale_ = *em;
+        fontSize_ *= *em;
+    } else {
+        fontSize_ = Type3FontSize(font, fontSize_);
+    }
 }
 
 void WordAssembler::beginWord(GfxState *state, double x0, double y0) {

@@ -3,6 +3,9 @@
 #include <CharTypes.h>
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 class GfxFont;
 class GfxState;
@@ -40,6 +43,10 @@ public:
     // Takes the state's font and its transformed size for the following characters.
     void updateFont(GfxState *state);
 
+    // How many times its size from Tf the current font's em is: 1 except for a Type 3 font whose
+    // glyph space is not the usual one.
+    double emScale() const { return emScale_; }
+
     // A glyph whose origin is (x, y) in user space, whose advance (dx, dy) is in user space
     // including character and word spacing, and which maps to `unicodeCount` Unicode values (a
     // glyph without any opens no word). The values themselves do not shape words.
@@ -69,6 +76,11 @@ private:
     double pageHeight_ = 0;
     std::shared_ptr<GfxFont> font_;
     double fontSize_ = 0;
+    double emScale_ = 1;
+    // The measured em of each Type 3 font of the page (held, so that no other font takes its
+    // address while the page is read).
+    std::unordered_map<const GfxFont *, std::pair<std::shared_ptr<GfxFont>, std::optional<double>>>
+        type3Ems_;
     int tinyChars_ = 0;
     bool lastCharOverlap_ = false;
 

@@ -254,7 +254,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
         state.sectionTop = state.sectionBottom;
     }
-    if (count > 0 || (!graphicsRuns && layout.boxed.empty()))
+    if (count > 0)
         return;
     WriteFloatingOnlyPage(state, pageNumber, layout, xml, floatingRuns);
 }

@@ -241,10 +241,12 @@ std::function<void(CMarkup &)> FloatingRunsOf(const PageLayout &layout,
     };
 }
 
-void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
-                 const std::function<void(CMarkup &)> &graphicsRuns) {
-    state.pageNumber = pageNumber;
-    const auto floatingRuns = FloatingRunsOf(layout, graphicsRuns);
+namespace {
+
+// Writes the sections' lines and section breaks; a trial (`headsOnly`) writes each line's
+// paragraph with its first character alone, which ends where the whole line's would.
+void writeSections(PageWriterState &state, int pageNumber, const PageLayout &layout, CMarkup &xml,
+                   const std::function<void(CMarkup &)> &floatingRuns, bool headsOnly = false) {
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
@@ -256,7 +258,11 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
                 state.roomRight = ColumnRoomRight(section, *line.front());
                 const double remainder =
                     FillGapAbove(state, xml, layout.lines, line, k == 0, opensColumns);
-                WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
+                if (headsOnly)
+                    WriteLineParagraph(xml, LineGroup{line.front()}, remainder, state, pageNumber,
+                                       floatingRuns);
+                else
+                    WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
             }
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
@@ -264,14 +270,68 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
         // below this one's longest column.
         state.sectionTop = state.sectionBottom;
     }
-    if (count > 0 || (!graphicsRuns && layout.boxed.empty()))
+}
+
+// Sets apart, as boxes where the PDF shows them, the lines whose paragraphs would end past the
+// page's foot (as `trial` wrote them): a paragraph that does not fit starts a new page and takes
+// every later page one further. A section's first line stays, as it carries the section.
+void setApartLinesPastTheFoot(PageLayout &layout, const PageWriterState &trial) {
+    std::vector<TextSection> kept;
+    for (TextSection &section : layout.sections) {
+        const SectionGeometry geometry = SectionGeometryOf(section);
+        const double foot = geometry.pageHeight;
+        const auto pastFoot = [&](const LineGroup *line) {
+            const auto bottom = trial.writtenBottoms.find(line->front()->lineIndex);
+            return bottom != trial.writtenBottoms.end() && bottom->second > foot;
+        };
+        bool whole = true;
+        for (const auto &column : section.columns)
+            whole = whole && std::all_of(column.begin(), column.end(), pastFoot);
+        for (std::size_t c = 0; c < section.columns.size(); ++c) {
+            auto &column = section.columns[c];
+            std::vector<LineGroup *> flowing;
+            for (std::size_t k = 0; k < column.size(); ++k) {
+                const bool head = c == 0 && k == 0;
+                if (pastFoot(column[k]) && (whole || !head))
+                    layout.boxed.push_back(HorizontalBoxOf(*column[k]));
+                else
+                    flowing.push_back(column[k]);
+            }
+            column = std::move(flowing);
+        }
+        if (!whole)
+            kept.push_back(std::move(section));
+    }
+    layout.sections = std::move(kept);
+}
+
+} // namespace
+
+void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
+                 const std::function<void(CMarkup &)> &graphicsRuns) {
+    state.pageNumber = pageNumber;
+    if (!layout.sections.empty()) {
+        // A trial run tells where each paragraph ends.
+        PageWriterState trial = state;
+        CMarkup scratch;
+        scratch.SetDocument("");
+        scratch.AddElement("w:body");
+        scratch.EnterElement();
+        writeSections(trial, pageNumber, layout, scratch, {}, true);
+        setApartLinesPastTheFoot(layout, trial);
+    }
+    const auto floatingRuns = FloatingRunsOf(layout, graphicsRuns);
+    writeSections(state, pageNumber, layout, xml, floatingRuns);
+    const int count = static_cast<int>(layout.sections.size());
+    if (count > 0)
         return;
     WriteFloatingOnlyPage(state, pageNumber, layout, xml, floatingRuns);
 }
 
 void WriteFloatingOnlyPage(PageWriterState &state, int pageNumber, const PageLayout &layout,
                            CMarkup &xml, const std::function<void(CMarkup &)> &floatingRuns) {
-    // One paragraph holds what floats on the page.
+    // A page without lines still takes its page, so that the next one keeps its place: one
+    // paragraph holds what floats on it, if anything.
     xml.AddElement("w:p");
     xml.EnterElement();
     floatingRuns(xml);
@@ -294,9 +354,10 @@ int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.PageRecords(), !flowing);
     GraphicsList *graphics = &session.PageGraphics();
     const bool hasGraphics = graphics && !graphics->empty();
-    // A page with neither text nor graphics adds nothing: the document part stays as it is.
-    if (layout.sections.empty() && layout.boxed.empty() && !hasGraphics)
-        return 0;
+    if (layout.pageWidth <= 0 || layout.pageHeight <= 0) {
+        layout.pageWidth = session.PageWidth();
+        layout.pageHeight = session.PageHeight();
+    }
     std::function<void(CMarkup &)> graphicsRuns;
     if (hasGraphics) {
         CompositeSoftMasks(*graphics);

@@ -96,8 +96,8 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
 
 // Writes the analysed page into the builder, whose cursor is inside w:body with no current
 // element. `graphicsRuns` writes the page's graphics into the first line paragraph; a page without
-// lines gets one paragraph for its graphics and text boxes, sized from `pageWidth` and
-// `pageHeight` (the first graphic's page, or the page of the text boxes).
+// lines, even an empty one, gets one paragraph for its graphics and text boxes, sized from
+// `pageWidth` and `pageHeight` (the first graphic's page, or the page of the text boxes).
 void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
                  const std::function<void(CMarkup &)> &graphicsRuns = {});
 
@@ -105,8 +105,8 @@ void ComposePage(PageWriterState &state, int pageNumber, PageLayout &layout, CMa
 std::function<void(CMarkup &)> FloatingRunsOf(const PageLayout &layout,
                                               const std::function<void(CMarkup &)> &graphicsRuns);
 
-// Writes a page without lines: one paragraph with what `floatingRuns` writes (graphics, text
-// boxes), then the page's section break, sized from the layout's page.
+// Writes a page without lines, blank or not: one paragraph with what `floatingRuns` writes
+// (graphics, text boxes, or nothing), then the page's section break, sized from the layout's page.
 void WriteFloatingOnlyPage(PageWriterState &state, int pageNumber, const PageLayout &layout,
                            CMarkup &xml, const std::function<void(CMarkup &)> &floatingRuns);
 

@@ -199,6 +199,17 @@ case_ "enormous page range" 0 "" '[ -s "$out/demo-issue-340/PdfTransResult/demo-
 case_ "blank page range" 2 "page range is empty" 'true' -- \
     "$cli" convert "$multi" -o "$out" --pages " "
 
+# A page Poppler cannot read (its contents are a number) is left blank in its place, with a
+# warning naming it; the file still converts.
+printf '%s\n' '%PDF-1.4' '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj' \
+    '2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj' \
+    '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >> endobj' \
+    '4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 42 >> endobj' \
+    'trailer << /Root 1 0 R >>' '%%EOF' >"$work/in/broken-page.pdf"
+case_ "page that cannot be read" 0 "broken-page\.pdf: warning: page 2 cannot be read; it is left blank" \
+    '[ -s "$out/broken-page/PdfTransResult/broken-page.docx" ]' -- \
+    "$cli" convert "$work/in/broken-page.pdf" -o "$out"
+
 # Names: spaces, letters outside ASCII, no dot.
 cp "$sample" "$work/in/Bericht über Straße"
 case_ "name with spaces, non-ASCII, no dot" 0 "" \

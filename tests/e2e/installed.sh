@@ -67,15 +67,15 @@ python3 - "$work/json" <<'PY'
 import json, os, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 done, failed = (json.loads(line) for line in lines)
-keys = {"input", "output", "pages", "status", "seconds", "error"}
+keys = {"input", "output", "pages", "layout", "status", "seconds", "error"}
 assert set(done) == keys and set(failed) == keys, (done, failed)
-assert done["input"] == "sample.pdf" and done["status"] == "Success!", done
+assert done["input"] == "sample.pdf" and done["status"] == "Success!" and done["layout"] == "exact", done
 assert done["output"] == "json/sample/PdfTransResult/sample.docx" and os.path.isfile(done["output"]), done
 assert done["pages"] >= 1 and done["seconds"] >= 0 and done["error"] is None, done
 assert failed["input"] == "notes.pdf" and failed["status"] == "Init err!", failed
 assert failed["output"] is None and failed["pages"] == 0 and "not a PDF" in failed["error"], failed
 PY
-check "--json objects are valid and tell input, output, pages, status, time and error" test $? -eq 0
+check "--json objects are valid and tell input, output, pages, layout, status, time and error" test $? -eq 0
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -154,6 +154,40 @@ TEST(ConverterSessionTest, PageThatCannotBeWrittenLeavesNoPackageAndTheEarlierDo
     EXPECT_FALSE(fs::exists(dir / "out/in/PdfTransResult/tmp.zip"));
 }
 
+TEST(ConverterSessionTest, PageThatCannotBeReadIsLeftBlankInItsPlace) {
+    // Page 2's contents are a number, neither a stream nor an array: Poppler refuses the page,
+    // and with it every later one, whose size it cannot tell either.
+    const std::string page = "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 8 0 R >> "
+                             ">> /MediaBox [0 0 300 400] /Contents ";
+    const std::string pdf = test::AssemblePdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>", page + "6 0 R >>", page + "42 >>",
+         page + "7 0 R >>", test::PdfStream("BT /F1 12 Tf 72 300 Td (one) Tj ET"),
+         test::PdfStream("BT /F1 12 Tf 72 300 Td (three) Tj ET"),
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    test::TempFolder dir;
+    test::WriteFile(dir / "in.pdf", pdf);
+    CConverterSession session;
+    ASSERT_EQ(session.Init(dir / "in.pdf", (dir / "out").string(), ""), 3) << session.LastError();
+    session.SetLastPage(3);
+    EXPECT_EQ(session.ConvertPage(1, 2), kPageOk) << session.LastError();
+    EXPECT_EQ(session.ConvertPage(2, 3), kPageOtherError);
+    EXPECT_EQ(session.LastError(), "page 2 cannot be read; it is left blank");
+    EXPECT_EQ(session.ConvertPage(3), kPageOtherError);
+    EXPECT_EQ(session.LastError(), "page 3 cannot be read; it is left blank");
+    const fs::path docx = session.Finish();
+    ASSERT_FALSE(docx.empty()) << session.LastError();
+    const std::string document = test::ZipEntry(docx, "word/document.xml");
+    // Three pages, the later ones of the size of the last page read.
+    const std::string size = "<w:pgSz w:w=\"6000\" w:h=\"8000\"/>";
+    std::size_t pages = 0;
+    for (std::size_t at = document.find(size); at != std::string::npos;
+         at = document.find(size, at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3u) << document;
+    EXPECT_EQ(test::RunText(document), "one");
+}
+
 // Every entry of a package, by name.
 std::map<std::string, std::string> packageEntries(const fs::path &docx) {
     std::map<std::string, std::string> entries;

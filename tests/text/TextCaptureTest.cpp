@@ -400,5 +400,45 @@ TEST_F(TextCapture, Type3GlyphOfASquareScriptSizesItsBoxAsAnEm) {
     EXPECT_NEAR(hangul[0]->base - hangul[0]->top, 12, 1e-9);
 }
 
+// A Type 3 font's size is that of the em its glyphs show: Tf alone where the glyph space is the
+// usual 1/1000, else from the height a letter's procedure declares (capitals 0.7 em, small
+// letters 0.5 em), else from its width (a letter half an em wide). Every case shows a 12 pt em.
+TEST_F(TextCapture, Type3FontSizeIsTheEmItsGlyphsShow) {
+    struct Case {
+        const char *name;
+        const char *size;       // Tf
+        const char *fontMatrix; // FontMatrix
+        const char *glyph;      // the procedure of the glyph named "g7"
+        const char *width;      // its /Widths entry
+        const char *letter;     // what it stands for (UTF-16)
+        bool measured;
+    } cases[] = {
+        {"usual glyph space", "12", "0.001 0 0 0.001 0 0", "600 0 0 0 500 900 d1", "600", "0048",
+         false},
+        {"capital in a 1/100 space", "6", "0.01 0 0 0.01 0 0", "120 0 0 0 110 140 d1", "120",
+         "0048", true},
+        {"small letter, space flipped", "24", "1 0 0 -1 0 0", "0.3 0 0 -0.25 0.3 0 d1", "0.3",
+         "0078", true},
+        {"no declared box: the width", "0.5", "1 0 0 1 0 0", "12 0 d0", "12", "006D", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cmap = ToUnicodeCMap(1, std::string("<01> <") + c.letter + ">\n");
+        const auto records = Capture(MakeTextPdf(
+            {std::string("BT /F2 ") + c.size + " Tf 72 700 Td <01> Tj ET"}, "/F1 4 0 R /F2 5 0 R",
+            {std::string("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [") +
+                 c.fontMatrix +
+                 "] /CharProcs << /g7 6 0 R >> /Encoding << /Type /Encoding /Differences [1 /g7] "
+                 ">> /FirstChar 1 /LastChar 1 /Widths [" +
+                 c.width + "] /ToUnicode 7 0 R >>",
+             Stream(c.glyph), Stream(cmap)}));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_NEAR(records[0]->fontSize, 12, 1e-6);
+        if (c.measured) {
+            EXPECT_NEAR(records[0]->base - records[0]->top, 12, 1e-6);
+        }
+    }
+}
+
 } // namespace
 } // namespace quillmark

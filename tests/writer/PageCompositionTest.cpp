@@ -255,10 +255,59 @@ TEST(PageCompositionTest, OnlyOneBodyLevelSectionWhateverThePageOrder) {
     EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
 }
 
-TEST(PageCompositionTest, BlankPageAddsNothing) {
-    const std::string xml = convert(test::MakePdf({"", "BT /F1 12 Tf 72 700 Td (B) Tj ET"}));
-    // the text page brings its paragraphs and the one section; the blank page nothing
-    EXPECT_EQ(count(xml, "<w:sectPr>"), 1u) << xml;
+TEST(PageCompositionTest, LineEndingPastThePageFootIsSetApartAsABox) {
+    // On a page 200 pt tall a 12 pt line's paragraph ends 2.4 pt below its baseline: a baseline
+    // 190 pt down ends on the page, one 199 pt down would end past its foot and start a new page,
+    // taking every later page one further. It becomes a box where the PDF shows it instead.
+    struct Case {
+        const char *name;
+        const char *baseline; // PDF y
+        bool boxed;
+    } cases[] = {
+        {"ends on the page", "10", false},
+        {"ends past the foot", "1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml =
+            convert(test::MakePdf({"BT /F1 12 Tf 72 150 Td (Top) Tj ET\n"
+                                   "BT /F1 12 Tf 72 " +
+                                       std::string(c.baseline) + " Td (Foot) Tj ET",
+                                   "BT /F1 12 Tf 72 150 Td (Next) Tj ET"},
+                                  612, 200));
+        const std::size_t foot = xml.find("<w:t>F</w:t>");
+        ASSERT_NE(foot, std::string::npos) << xml;
+        const std::size_t boxStart = xml.rfind("<w:txbxContent>", foot);
+        const bool inBox =
+            boxStart != std::string::npos && xml.find("</w:txbxContent>", boxStart) > foot;
+        EXPECT_EQ(inBox, c.boxed) << xml;
+        EXPECT_FALSE(paragraphOf(xml, "T").empty());
+        EXPECT_EQ(count(xml, "<w:sectPr>"), 2u);
+    }
+}
+
+TEST(PageCompositionTest, BlankPageKeepsItsPlace) {
+    // A page that draws nothing still takes a page of its own size, wherever it stands, so that
+    // every later page lands on its own; the last one closes the body as any last page does.
+    const std::string text = "BT /F1 12 Tf 72 700 Td (B) Tj ET";
+    const std::string pageSize = "w:h=\"11900\"/>";
+    struct Case {
+        const char *name;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"first", {"", text}},
+        {"between", {text, "", text}},
+        {"last", {text, ""}},
+        {"only", {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every page is A5-sized: the blank one's size cannot come from a default.
+        const std::string xml = convert(test::MakePdf(c.pages, 420, 595));
+        EXPECT_EQ(count(xml, "<w:sectPr>"), c.pages.size()) << xml;
+        EXPECT_EQ(count(xml, pageSize), c.pages.size()) << xml;
+        EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>")) << xml;
+    }
 }
 
 } // namespace
