@@ -92,8 +92,8 @@ QString withTrailingSeparator(QString folder) {
 } // namespace
 
 QString CDlg_Option::FormatText(int index) {
-    static const char *const kFormats[] = {"docx", "txt", "html", "rtf"};
-    return index >= 0 && index < 4 ? kFormats[index] : QString();
+    static const char *const kFormats[] = {kFormatDocx, "txt", kFormatDocxFlowing};
+    return index >= 0 && index < 3 ? kFormats[index] : QString();
 }
 
 CDlg_Option::CDlg_Option(CJobTable *table, CSkinListCtrl *list, CAppSettings *settings,
@@ -126,8 +126,9 @@ CDlg_Option::CDlg_Option(CJobTable *table, CSkinListCtrl *list, CAppSettings *se
     format_ = new QComboBox(this);
     format_->addItem("Micorsoft Word(.docx)");
     format_->addItem("Micorsoft Text(.txt)");
-    format_->setToolTip(
-        "The format recorded for the file; every conversion writes a Word document");
+    format_->addItem("Word document, flowing text (.docx)");
+    format_->setToolTip("The format recorded for the file; every conversion writes a Word "
+                        "document, laid out exactly as the PDF or as flowing text to edit");
 
     allPages_ = new QRadioButton("All Pages", this);
     custom_ = new QRadioButton("Custom", this);
@@ -226,7 +227,7 @@ void CDlg_Option::ShowRow(int row) {
         range_->setText(range);
     }
     const QString format = table_->Text(row, kColFormat).trimmed();
-    const int index = format == "txt" ? 1 : format == "html" ? 2 : format == "rtf" ? 3 : 0;
+    const int index = format == "txt" ? 1 : format == kFormatDocxFlowing ? 2 : 0;
     {
         // Showing a row's format is not a choice of the user: it must not be written anywhere.
         const QSignalBlocker blocker(format_);

@@ -57,7 +57,8 @@ public:
     QLineEdit *RangeEdit() const { return range_; }
     QLineEdit *FolderEdit() const { return folder_; }
 
-    // Format text of a drop-down index: "docx", "txt", "html", "rtf".
+    // Format text of a drop-down index: "docx", "txt", "docx-flow" (a Word document with flowing
+    // text).
     static QString FormatText(int index);
 
 protected:

@@ -79,6 +79,8 @@ void paintFormatBadge(QPainter &painter, const QRect &rect, const QString &forma
     QColor label = QColor(43, 92, 214);
     if (key == "txt")
         label = QColor(107, 119, 133);
+    else if (key == kFormatDocxFlowing)
+        label = QColor(0, 137, 123);
     else if (key == "html")
         label = QColor(224, 123, 40);
     else if (key == "rtf")
@@ -111,7 +113,9 @@ void paintFormatBadge(QPainter &painter, const QRect &rect, const QString &forma
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(band, Qt::AlignCenter, key.isEmpty() ? QString("DOCX") : key.toUpper());
+    // Both Word layouts are .docx files; the colour tells them apart.
+    const bool word = key.isEmpty() || key == kFormatDocxFlowing;
+    painter.drawText(band, Qt::AlignCenter, word ? QString("DOCX") : key.toUpper());
     painter.restore();
 }
 

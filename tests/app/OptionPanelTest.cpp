@@ -37,6 +37,15 @@ TEST_F(OptionPanelTest, FormatGoesToTheSelectedRowOrToAllRows) {
 
     option->FormatCombo()->setCurrentIndex(0);
     EXPECT_EQ(formats(), (QStringList{"docx", "docx", "docx"}));
+
+    // The flowing layout is a format of its own, shown again when its row is selected.
+    option->ApplyToAllCheck()->click();
+    select(2);
+    option->FormatCombo()->setCurrentIndex(2);
+    EXPECT_EQ(formats(), (QStringList{"docx", "docx", "docx-flow"}));
+    select(0);
+    select(2);
+    EXPECT_EQ(option->FormatCombo()->currentIndex(), 2);
 }
 
 TEST_F(OptionPanelTest, SelectingARowShowsItsFormatWithoutWritingIt) {

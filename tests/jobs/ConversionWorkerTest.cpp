@@ -72,6 +72,22 @@ TEST_F(WorkerTest, ConvertsEveryRowAndReportsProgress) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The row's format chooses the layout: a run per character, or flowing text in one run.
+TEST_F(WorkerTest, TheRowsFormatChoosesTheLayout) {
+    for (const char *format : {kFormatDocx, kFormatDocxFlowing}) {
+        const std::string name = std::string(format) + ".pdf";
+        test::WriteFile(dir / name, test::MakePdf({"BT /F1 12 Tf 72 700 Td (Hello world) Tj ET"}));
+        JobRow row = MakeJobRow((dir / name).string(), "0.0 MB", 1, "");
+        row[kColFormat] = format;
+        list.AddRow(row);
+    }
+    EXPECT_EQ(run(), 0);
+    const std::string exact = test::ZipEntry(list.GetText(0, kColFileDst), "word/document.xml");
+    const std::string flowing = test::ZipEntry(list.GetText(1, kColFileDst), "word/document.xml");
+    EXPECT_NE(exact.find("<w:t>H</w:t>"), std::string::npos) << exact;
+    EXPECT_NE(flowing.find(">Hello world</w:t>"), std::string::npos) << flowing;
+}
+
 TEST_F(WorkerTest, StopsTheBatchAtAFileThatCannotBeOpened) {
     const int bad = list.AddRow(MakeJobRow((dir / "missing.pdf").string(), "", 1, ""));
     addPdf("fine.pdf", 1);
