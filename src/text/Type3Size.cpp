@@ -25,18 +25,27 @@ constexpr double kSmallShare = 0.5;
 // A glyph procedure declares its box first; a producer's comment or two may come before it.
 constexpr int kGlyphHeaderBytes = 256;
 
-// True when the character that `code` of `font` stands for belongs to a script whose glyphs are
-// an em square: Han, kana, Hangul, their punctuation and full-width forms.
-bool isSquareScript(const GfxFont &font, int code) {
+// The character that the one-byte `code` of `font` stands for, and how many Unicode characters
+// it maps to (0 when none).
+Unicode characterOf(const GfxFont &font, int code, int &length) {
     const char byte = static_cast<char>(code);
     CharCode charCode = 0;
     const Unicode *u = nullptr;
-    int length = 0;
+    length = 0;
     double dx = 0, dy = 0, ox = 0, oy = 0;
     font.getNextChar(&byte, 1, &charCode, &u, &length, &dx, &dy, &ox, &oy);
-    if (length < 1 || !u)
+    if (!u)
+        length = 0;
+    return length > 0 ? u[0] : 0;
+}
+
+// True when the character that `code` of `font` stands for belongs to a script whose glyphs are
+// an em square: Han, kana, Hangul, their punctuation and full-width forms.
+bool isSquareScript(const GfxFont &font, int code) {
+    int length = 0;
+    const Unicode c = characterOf(font, code, length);
+    if (length < 1)
         return false;
-    const Unicode c = u[0];
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x33FF) ||
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
            (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF) ||
@@ -48,15 +57,10 @@ bool isSquareScript(const GfxFont &font, int code) {
 // The share of the em a letter's glyph box spans, or 0 for a character that says little (letters
 // with descenders or accents, punctuation, anything outside basic Latin).
 double heightShare(const GfxFont &font, int code) {
-    const char byte = static_cast<char>(code);
-    CharCode charCode = 0;
-    const Unicode *u = nullptr;
     int length = 0;
-    double dx = 0, dy = 0, ox = 0, oy = 0;
-    font.getNextChar(&byte, 1, &charCode, &u, &length, &dx, &dy, &ox, &oy);
-    if (length != 1 || !u)
+    const Unicode c = characterOf(font, code, length);
+    if (length != 1)
         return 0;
-    const Unicode c = u[0];
     if ((c >= 'A' && c <= 'Z' && c != 'J' && c != 'Q') || (c >= '0' && c <= '9') || c == 'b' ||
         c == 'd' || c == 'h' || c == 'k' || c == 'l')
         return kTallShare;

@@ -28,4 +28,11 @@ std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages,
     return ZipEntry(docx, "word/document.xml");
 }
 
+std::size_t CountOf(const std::string &text, const std::string &what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 } // namespace quillmark::test

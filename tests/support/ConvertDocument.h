@@ -2,6 +2,7 @@
 
 #include "engine/ConverterSession.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,5 +12,11 @@ namespace quillmark::test {
 // of the result; failures are reported through the test framework.
 std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages = {},
                                  DocumentLayout layout = DocumentLayout::Exact);
+
+// How often `what` occurs in `text`, and whether it does.
+std::size_t CountOf(const std::string &text, const std::string &what);
+inline bool Contains(const std::string &text, const std::string &what) {
+    return text.find(what) != std::string::npos;
+}
 
 } // namespace quillmark::test

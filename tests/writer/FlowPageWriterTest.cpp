@@ -9,16 +9,8 @@
 namespace quillmark {
 namespace {
 
-std::size_t count(const std::string &text, const std::string &what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-bool contains(const std::string &text, const std::string &what) {
-    return text.find(what) != std::string::npos;
-}
+using test::Contains;
+using test::CountOf;
 
 std::string flow(const std::string &content) {
     return test::ConvertToDocumentXml(test::MakePdf({content}), {}, DocumentLayout::Flow);
@@ -33,15 +25,15 @@ TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
              "0 -14.4 Td (ing across the wide green field until the sun goes down,) Tj "
              "0 -14.4 Td (at last.) Tj ET "
              "BT /F1 12 Tf 72 620 Td (A second paragraph.) Tj ET");
-    EXPECT_EQ(count(xml, "<w:p>"), 3u) << xml;
-    EXPECT_EQ(count(xml, "<w:r>"), 3u) << xml;
-    EXPECT_TRUE(contains(xml, "<w:pStyle w:val=\"Heading1\"/>")) << xml;
-    EXPECT_TRUE(contains(xml, "and running across")) << xml;
-    EXPECT_TRUE(contains(xml, "goes down, at last.</w:t>")) << xml;
-    EXPECT_TRUE(contains(xml, ">A second paragraph.</w:t>")) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 3u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:r>"), 3u) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:pStyle w:val=\"Heading1\"/>")) << xml;
+    EXPECT_TRUE(Contains(xml, "and running across")) << xml;
+    EXPECT_TRUE(Contains(xml, "goes down, at last.</w:t>")) << xml;
+    EXPECT_TRUE(Contains(xml, ">A second paragraph.</w:t>")) << xml;
     // The paragraph keeps the PDF's pitch; nothing is fitted character by character.
-    EXPECT_TRUE(contains(xml, "w:line=\"288\" w:lineRule=\"exact\"")) << xml;
-    EXPECT_FALSE(contains(xml, "<w:spacing w:val=")) << xml;
+    EXPECT_TRUE(Contains(xml, "w:line=\"288\" w:lineRule=\"exact\"")) << xml;
+    EXPECT_FALSE(Contains(xml, "<w:spacing w:val=")) << xml;
 }
 
 // A line centred on the text block is centred, a line of another size is a paragraph of its
@@ -53,9 +45,9 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
              "BT /F1 12 Tf 72 660 Td (Long line of running text that ends in X-) Tj "
              "0 -14.4 Td (Ray of the same paragraph.) Tj ET "
              "BT /F1 9 Tf 72 600 Td (Small print) Tj ET");
-    EXPECT_EQ(count(xml, "<w:p>"), 3u) << xml;
-    EXPECT_TRUE(contains(xml, "<w:jc w:val=\"center\"/>")) << xml;
-    EXPECT_TRUE(contains(xml, "in X- Ray of")) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 3u) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"center\"/>")) << xml;
+    EXPECT_TRUE(Contains(xml, "in X- Ray of")) << xml;
 }
 
 } // namespace

@@ -13,30 +13,22 @@ std::string convert(const std::string &pdf, std::vector<int> pages = {}) {
     return test::ConvertToDocumentXml(pdf, std::move(pages));
 }
 
-std::size_t count(const std::string &text, const std::string &what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-bool contains(const std::string &text, const std::string &what) {
-    return text.find(what) != std::string::npos;
-}
+using test::Contains;
+using test::CountOf;
 
 TEST(PageCompositionTest, LineBecomesAParagraphWithOneRunPerCharacter) {
     const std::string xml = convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (Hi&) Tj ET"}));
     // The baseline lies 92 pt down; LibreOffice puts it at 80 % of the 12 pt line, so the line
     // starts 82.4 pt down: 8 blank paragraphs of 10 pt, then 2.4 pt before the line.
-    EXPECT_EQ(count(xml, "<w:p>"), 1u + 8u) << xml;
-    EXPECT_TRUE(contains(xml, "w:before=\"48\"")) << xml;
-    EXPECT_TRUE(contains(xml, "<w:t>H</w:t>"));
-    EXPECT_TRUE(contains(xml, "<w:t>&amp;</w:t>"));
-    EXPECT_TRUE(contains(xml, "w:ascii=\"Arial\""));
-    EXPECT_TRUE(contains(xml, "<w:sz w:val=\"24\"/>"));
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 1u + 8u) << xml;
+    EXPECT_TRUE(Contains(xml, "w:before=\"48\"")) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:t>H</w:t>"));
+    EXPECT_TRUE(Contains(xml, "<w:t>&amp;</w:t>"));
+    EXPECT_TRUE(Contains(xml, "w:ascii=\"Arial\""));
+    EXPECT_TRUE(Contains(xml, "<w:sz w:val=\"24\"/>"));
     // one page, one section: the body ends with its section properties
-    EXPECT_TRUE(contains(xml, "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>"));
-    EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
+    EXPECT_TRUE(Contains(xml, "<w:pgSz w:w=\"12240\" w:h=\"15840\"/>"));
+    EXPECT_TRUE(Contains(xml, "</w:sectPr>\r\n</w:body>"));
 }
 
 TEST(PageCompositionTest, GapsWithinALineBecomeSpacesOrTabs) {
@@ -55,7 +47,7 @@ TEST(PageCompositionTest, GapsWithinALineBecomeSpacesOrTabs) {
     };
     for (const Case &c : cases) {
         const std::string xml = convert(test::MakePdf({c.content}));
-        EXPECT_TRUE(contains(xml, c.expected)) << c.name << "\n" << xml;
+        EXPECT_TRUE(Contains(xml, c.expected)) << c.name << "\n" << xml;
     }
 }
 
@@ -95,10 +87,10 @@ TEST(PageCompositionTest, ALineOpenedByARaisedOrLoweredMarkSitsOnItsMainBaseline
         const std::string xml = convert(test::MakePdf({c.content}));
         const std::string line = paragraphOf(xml, "1");
         ASSERT_FALSE(line.empty()) << xml;
-        EXPECT_TRUE(contains(line, "<w:t>T</w:t>")) << line;
-        EXPECT_TRUE(contains(line, "w:before=\"48\"")) << line;
-        EXPECT_TRUE(contains(line, "w:line=\"240\"")) << line;
-        EXPECT_TRUE(contains(line, c.position)) << line;
+        EXPECT_TRUE(Contains(line, "<w:t>T</w:t>")) << line;
+        EXPECT_TRUE(Contains(line, "w:before=\"48\"")) << line;
+        EXPECT_TRUE(Contains(line, "w:line=\"240\"")) << line;
+        EXPECT_TRUE(Contains(line, c.position)) << line;
     }
 }
 
@@ -114,20 +106,20 @@ TEST(PageCompositionTest, ColumnsRightBelowAHeadingStayLevel) {
             "BT /F1 12 Tf 330 " + y + " Td (Right" + std::to_string(i) + " words here) Tj ET\n";
     }
     const std::string xml = convert(test::MakePdf({content}));
-    ASSERT_TRUE(contains(xml, "<w:cols w:num=\"2\"")) << xml;
+    ASSERT_TRUE(Contains(xml, "<w:cols w:num=\"2\"")) << xml;
     // The space above the columns is a paragraph of its own: a section's first paragraph must
     // not carry spacing before, which LibreOffice would repeat atop every column.
     const std::string left = paragraphOf(xml, "L");
-    EXPECT_TRUE(contains(left, "w:before=\"0\"")) << left;
+    EXPECT_TRUE(Contains(left, "w:before=\"0\"")) << left;
     const std::size_t leftAt = xml.find(left);
     const std::size_t spacer = xml.rfind("<w:p>", leftAt - 1);
-    EXPECT_TRUE(contains(xml.substr(spacer, leftAt - spacer), "w:line=\"")) << xml;
-    EXPECT_FALSE(contains(xml.substr(spacer, leftAt - spacer), "<w:t>"));
+    EXPECT_TRUE(Contains(xml.substr(spacer, leftAt - spacer), "w:line=\"")) << xml;
+    EXPECT_FALSE(Contains(xml.substr(spacer, leftAt - spacer), "<w:t>"));
     // The right column opens with its break. Rather than wrap, a left-column line may run on to
     // the page's edge and a tenth of its width (58 pt here) beyond; a line of the last column,
     // which ends at the page's edge, only that tenth.
     const std::string right = paragraphOf(xml, "R");
-    EXPECT_TRUE(contains(right, "<w:br w:type=\"column\"/>")) << right;
+    EXPECT_TRUE(Contains(right, "<w:br w:type=\"column\"/>")) << right;
     EXPECT_GT(roomRight(left), roomRight(right) + 100.0) << left << right;
     EXPECT_GT(roomRight(right), 5.0) << right;
 }
@@ -143,11 +135,11 @@ TEST(PageCompositionTest, TextOverALineFloatsAndLeavesTheFlowInPlace) {
     const std::size_t box = xml.find("<w:txbxContent>");
     ASSERT_NE(box, std::string::npos) << xml;
     EXPECT_NE(xml.find("<w:t>Z</w:t>", box), std::string::npos);
-    EXPECT_TRUE(contains(xml, "margin-left:72.00pt")) << xml;
+    EXPECT_TRUE(Contains(xml, "margin-left:72.00pt")) << xml;
     // ...so "B" keeps its 20 pt below the line: 20 pt less its own 12 pt em.
     const std::string b = paragraphOf(xml, "B");
     ASSERT_FALSE(b.empty()) << xml;
-    EXPECT_TRUE(contains(b, "w:before=\"160\"")) << b;
+    EXPECT_TRUE(Contains(b, "w:before=\"160\"")) << b;
 }
 
 TEST(PageCompositionTest, AFloatingLineIsAsHighAsItsVisibleText) {
@@ -161,7 +153,7 @@ TEST(PageCompositionTest, AFloatingLineIsAsHighAsItsVisibleText) {
     const std::size_t shape = xml.rfind("<v:shape ", box);
     ASSERT_NE(shape, std::string::npos);
     const std::string style = xml.substr(shape, box - shape);
-    EXPECT_TRUE(contains(style, "height:14.40pt")) << style;
+    EXPECT_TRUE(Contains(style, "height:14.40pt")) << style;
     EXPECT_NE(xml.find("w:line=\"288\"", box), std::string::npos) << xml.substr(box, 400);
 }
 
@@ -181,10 +173,10 @@ TEST(PageCompositionTest, TightlySetLinesKeepTheirBaselines) {
     for (const auto &e : expected) {
         const std::string p = paragraphOf(xml, e.text);
         ASSERT_FALSE(p.empty()) << xml;
-        EXPECT_TRUE(contains(p, std::string("w:line=\"") + e.line + "\"")) << p;
+        EXPECT_TRUE(Contains(p, std::string("w:line=\"") + e.line + "\"")) << p;
     }
-    EXPECT_TRUE(contains(paragraphOf(xml, "S"), "w:before=\"0\""));
-    EXPECT_TRUE(contains(paragraphOf(xml, "T"), "w:before=\"0\""));
+    EXPECT_TRUE(Contains(paragraphOf(xml, "S"), "w:before=\"0\""));
+    EXPECT_TRUE(Contains(paragraphOf(xml, "T"), "w:before=\"0\""));
 }
 
 TEST(PageCompositionTest, ALineSetLowLeavesTheNextLessSpaceAbove) {
@@ -198,9 +190,9 @@ TEST(PageCompositionTest, ALineSetLowLeavesTheNextLessSpaceAbove) {
                                                    "BT /F1 12 Tf 72 693.5 Td (Small) Tj ET"}));
     const std::string small = paragraphOf(xml, "S");
     ASSERT_FALSE(small.empty()) << xml;
-    EXPECT_TRUE(contains(small, "w:line=\"120\"")) << small;
+    EXPECT_TRUE(Contains(small, "w:line=\"120\"")) << small;
     const std::string next = paragraphOf(xml, "N");
-    EXPECT_TRUE(contains(next, "w:before=\"192\"")) << next;
+    EXPECT_TRUE(Contains(next, "w:before=\"192\"")) << next;
     EXPECT_EQ(xml.find("<w:p>", xml.find(small) + 1), xml.find(next)) << xml;
 }
 
@@ -223,17 +215,17 @@ TEST(PageCompositionTest, ASectionStartsBelowTheLongestColumnOfTheOneAbove) {
                "BT /F1 12 Tf 72 600 Td (Across the page across the page across the page "
                "across the page across) Tj ET";
     const std::string xml = convert(test::MakePdf({content}));
-    ASSERT_EQ(count(xml, "<w:cols w:num=\"2\""), 1u) << xml;
+    ASSERT_EQ(CountOf(xml, "<w:cols w:num=\"2\""), 1u) << xml;
     const std::string across = paragraphOf(xml, "A");
     ASSERT_FALSE(across.empty()) << xml;
-    EXPECT_TRUE(contains(across, "w:before=\"112\"")) << across;
+    EXPECT_TRUE(Contains(across, "w:before=\"112\"")) << across;
 }
 
 TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
     const std::string xml =
         convert(test::MakePdf({"BT /F1 12 Tf 0 1 -1 0 300 72 Tm (Up) Tj ET"}, 612, 792, 90));
-    EXPECT_TRUE(contains(xml, "<w:pgSz w:w=\"15840\" w:h=\"12240\"/>")) << xml;
-    EXPECT_TRUE(contains(xml, "<w:t>U</w:t>"));
+    EXPECT_TRUE(Contains(xml, "<w:pgSz w:w=\"15840\" w:h=\"12240\"/>")) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:t>U</w:t>"));
 }
 
 // Word takes no page side over 22 inches (1584 pt): a 44-inch banner is captured at half size,
@@ -241,18 +233,18 @@ TEST(PageCompositionTest, RotatedPageIsLaidOutUpright) {
 TEST(PageCompositionTest, APageLargerThanWordTakesIsScaledDownWhole) {
     const std::string xml =
         convert(test::MakePdf({"BT /F1 24 Tf 1584 500 Td (Wide) Tj ET"}, 3168, 1000));
-    EXPECT_TRUE(contains(xml, "<w:pgSz w:w=\"31680\" w:h=\"9999\"/>")) << xml; // 500 pt
-    EXPECT_TRUE(contains(xml, "<w:sz w:val=\"24\"/>")) << xml;
-    EXPECT_TRUE(contains(xml, "w:left=\"15840\"")) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:pgSz w:w=\"31680\" w:h=\"9999\"/>")) << xml; // 500 pt
+    EXPECT_TRUE(Contains(xml, "<w:sz w:val=\"24\"/>")) << xml;
+    EXPECT_TRUE(Contains(xml, "w:left=\"15840\"")) << xml;
 }
 
 TEST(PageCompositionTest, OnlyOneBodyLevelSectionWhateverThePageOrder) {
     const std::string page = "BT /F1 12 Tf 72 700 Td (Text) Tj ET";
     // Page 3 equals the page count and page 2 ends the list: both count as "last".
     const std::string xml = convert(test::MakePdf({page, page, page}), {3, 2});
-    EXPECT_EQ(count(xml, "<w:sectPr>"), 2u) << xml;
-    EXPECT_EQ(count(xml, std::string(kSectionBreakLine) + "\r\n<w:sectPr>"), 1u);
-    EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>"));
+    EXPECT_EQ(CountOf(xml, "<w:sectPr>"), 2u) << xml;
+    EXPECT_EQ(CountOf(xml, std::string(kSectionBreakLine) + "\r\n<w:sectPr>"), 1u);
+    EXPECT_TRUE(Contains(xml, "</w:sectPr>\r\n</w:body>"));
 }
 
 TEST(PageCompositionTest, LineEndingPastThePageFootIsSetApartAsABox) {
@@ -282,7 +274,7 @@ TEST(PageCompositionTest, LineEndingPastThePageFootIsSetApartAsABox) {
             boxStart != std::string::npos && xml.find("</w:txbxContent>", boxStart) > foot;
         EXPECT_EQ(inBox, c.boxed) << xml;
         EXPECT_FALSE(paragraphOf(xml, "T").empty());
-        EXPECT_EQ(count(xml, "<w:sectPr>"), 2u);
+        EXPECT_EQ(CountOf(xml, "<w:sectPr>"), 2u);
     }
 }
 
@@ -304,9 +296,9 @@ TEST(PageCompositionTest, BlankPageKeepsItsPlace) {
         SCOPED_TRACE(c.name);
         // Every page is A5-sized: the blank one's size cannot come from a default.
         const std::string xml = convert(test::MakePdf(c.pages, 420, 595));
-        EXPECT_EQ(count(xml, "<w:sectPr>"), c.pages.size()) << xml;
-        EXPECT_EQ(count(xml, pageSize), c.pages.size()) << xml;
-        EXPECT_TRUE(contains(xml, "</w:sectPr>\r\n</w:body>")) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:sectPr>"), c.pages.size()) << xml;
+        EXPECT_EQ(CountOf(xml, pageSize), c.pages.size()) << xml;
+        EXPECT_TRUE(Contains(xml, "</w:sectPr>\r\n</w:body>")) << xml;
     }
 }
 
