@@ -58,17 +58,23 @@ void ImageOutputDev::startPage(int pageNum, GfxState *, XRef *) {
     pageNumber_ = pageNum;
     shadingCounter_ = 0;
     clipStack_.assign(1, ClipPolygons{});
+    maskStack_.assign(1, MaskBox{});
+    groups_.clear();
+    pendingMask_ = MaskBox{};
 }
 
 void ImageOutputDev::endPage() {}
 
 void ImageOutputDev::saveState(GfxState *) {
     clipStack_.push_back(clipStack_.back());
+    maskStack_.push_back(maskStack_.back());
 }
 
 void ImageOutputDev::restoreState(GfxState *) {
     if (clipStack_.size() > 1)
         clipStack_.pop_back();
+    if (maskStack_.size() > 1)
+        maskStack_.pop_back();
 }
 
 ClipPolygons ImageOutputDev::takeClipPolygons() {

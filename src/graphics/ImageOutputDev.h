@@ -85,6 +85,15 @@ public:
     void eoClip(GfxState *state) override;
     void clipToStrokePath(GfxState *state) override;
 
+    // soft masks (PathCapture.cpp)
+    void beginTransparencyGroup(GfxState *state, const double *bbox,
+                                GfxColorSpace *blendingColorSpace, bool isolated, bool knockout,
+                                bool forSoftMask) override;
+    void endTransparencyGroup(GfxState *state) override;
+    void setSoftMask(GfxState *state, const double *bbox, bool alpha, Function *transferFunc,
+                     GfxColor *backdropColor) override;
+    void clearSoftMask(GfxState *state) override;
+
 private:
     // The clip polygons recorded since the last image, taken by the next image record.
     ClipPolygons &clipPolygons() { return clipStack_.back(); }
@@ -114,6 +123,22 @@ private:
     GraphicsList graphics_;
     // One clip polygon store per saved graphics state, in step with q/Q.
     std::vector<ClipPolygons> clipStack_{ClipPolygons{}};
+
+    // A soft mask shows nothing outside its group's box: per saved graphics state, the device
+    // box of the soft mask in force (xMin, yMin, xMax, yMax), if any.
+    struct MaskBox {
+        bool set = false;
+        std::array<double, 4> box{};
+    };
+    std::vector<MaskBox> maskStack_{MaskBox{}};
+    // Transparency groups being drawn: where their graphics start, and soft-mask groups' boxes.
+    struct Group {
+        std::size_t firstGraphic = 0;
+        bool forSoftMask = false;
+        std::array<double, 4> box{};
+    };
+    std::vector<Group> groups_;
+    MaskBox pendingMask_; // the box of the soft-mask group just drawn, for setSoftMask
 };
 
 } // namespace quillmark

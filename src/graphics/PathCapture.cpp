@@ -109,6 +109,9 @@ void ImageOutputDev::addPathRecord(GfxState *state, bool fill) {
     const double margin = kClipMarginPoints + (fill ? 0 : record->lineWidth / 2);
     DeviceBox clip;
     state->getClipBBox(&clip[0], &clip[1], &clip[2], &clip[3]);
+    if (const MaskBox &mask = maskStack_.back(); mask.set)
+        clip = {std::max(clip[0], mask.box[0]), std::max(clip[1], mask.box[1]),
+                std::min(clip[2], mask.box[2]), std::min(clip[3], mask.box[3])};
     clip = {clip[0] - margin, clip[1] - margin, clip[2] + margin, clip[3] + margin};
     const DeviceBox hull = HullOfSegments(record->segments);
     if (hull[2] < clip[0] || hull[0] > clip[2] || hull[3] < clip[1] || hull[1] > clip[3])
@@ -146,6 +149,39 @@ void ImageOutputDev::clip(GfxState *state) {
 }
 void ImageOutputDev::eoClip(GfxState *state) {
     addClipPolygons(state);
+}
+
+void ImageOutputDev::beginTransparencyGroup(GfxState *state, const double *, GfxColorSpace *, bool,
+                                            bool, bool forSoftMask) {
+    Group group;
+    group.firstGraphic = graphics_.size();
+    group.forSoftMask = forSoftMask;
+    // The group's box is clipped before the group begins, so the clip's box is the group's.
+    if (state)
+        state->getClipBBox(&group.box[0], &group.box[1], &group.box[2], &group.box[3]);
+    groups_.push_back(group);
+}
+
+void ImageOutputDev::endTransparencyGroup(GfxState *) {
+    if (groups_.empty())
+        return;
+    const Group group = groups_.back();
+    groups_.pop_back();
+    if (!group.forSoftMask)
+        return;
+    // What a soft mask's group draws is the mask, not content of the page.
+    if (graphics_.size() > group.firstGraphic)
+        graphics_.resize(group.firstGraphic);
+    pendingMask_ = MaskBox{true, group.box};
+}
+
+void ImageOutputDev::setSoftMask(GfxState *, const double *, bool, Function *, GfxColor *) {
+    maskStack_.back() = pendingMask_;
+    pendingMask_ = MaskBox{};
+}
+
+void ImageOutputDev::clearSoftMask(GfxState *) {
+    maskStack_.back() = MaskBox{};
 }
 
 // Only pattern strokes clip to a stroke outline; they are not clipping paths of the content.

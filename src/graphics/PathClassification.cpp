@@ -247,8 +247,16 @@ std::vector<PathSegment> ClipSegmentsToBox(const std::vector<PathSegment> &segme
             continue;
         }
         std::vector<PointF> points = outline.points;
-        if (outline.closed && !points.empty())
+        if (outline.closed && !points.empty()) {
+            // Start a closed outline outside the box, so that no visible piece is split in two
+            // at its start point.
+            const auto outside = std::find_if(points.begin(), points.end(), [&](PointF p) {
+                return p.x < box[0] || p.x > box[2] || p.y < box[1] || p.y > box[3];
+            });
+            std::rotate(points.begin(), outside == points.end() ? points.begin() : outside,
+                        points.end());
             points.push_back(points.front());
+        }
         bool open = false; // a piece is being continued
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             double t0 = 0, t1 = 1;

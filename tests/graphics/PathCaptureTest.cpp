@@ -216,6 +216,10 @@ TEST_F(PathCaptureTest, WhatTheClipBoxHidesIsCutOff) {
         {"stroke leaving and entering the clip",
          "q 0 0 100 100 re W n 50 50 m 150 50 l 150 60 l 50 60 l S Q",
          {"s m50,50 l100.51,50 m100.51,60 l50,60"}},
+        // A closed outline starting inside runs on through its start as one piece.
+        {"closed stroke leaving and entering the clip",
+         "q 0 0 100 100 re W n 50 50 m 150 50 l 150 60 l 50 60 l h S Q",
+         {"s m100.51,60 l50,60 l50,50 l100.51,50"}},
         {"entirely outside the clip", "q 100 100 50 50 re W n 300 300 m 310 310 l S Q", {}},
         {"a path along the clip's edge stays whole",
          "q 10 10 50 50 re W n 10 10 50 50 re S Q",
@@ -348,6 +352,34 @@ TEST_F(PathCaptureTest, InterpreterClipsOfFormBoxesAreNoClipPolygons) {
             MakeResourcePdf(kDeviceSpace + "q 5 5 20 20 re W n /Fm0 Do Q", resources, {form}));
         ASSERT_EQ(device->clipsAtImages.size(), 1u);
         EXPECT_EQ(device->clipsAtImages[0].size(), 1u);
+    }
+}
+
+TEST_F(PathCaptureTest, SoftMaskGroupsDrawNothingAndClipWhatTheyMask) {
+    // A luminosity mask whose group covers 0..50 on each axis.
+    const std::string group =
+        test::PdfStream("0 0 50 50 re f", " /Type /XObject /Subtype /Form /BBox [0 0 50 50]"
+                                          " /Group << /S /Transparency /CS /DeviceGray >>");
+    const std::string resources =
+        "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 5 0 R >> >> >>";
+    struct Case {
+        const char *name;
+        std::string content;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"masked fill cut to the group's box",
+         "q /GS0 gs 0 0 200 200 re f Q",
+         {"f m0,0 l50.01,0 l50.01,50.01 l0,50.01x"}},
+        {"masked stroke outside the group's box", "q /GS0 gs 100 100 m 150 150 l S Q", {}},
+        {"the mask ends with its graphics state",
+         "q /GS0 gs Q 0 0 200 200 re f",
+         {"f m0,0 l200,0 l200,200 l0,200x"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            DescribeAll(*capture(MakeResourcePdf(kDeviceSpace + c.content, resources, {group}))),
+            c.records);
     }
 }
 
