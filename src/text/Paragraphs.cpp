@@ -199,10 +199,10 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
     return p;
 }
 
-ColumnEdges edgesOf(const TextSection &section, const std::vector<LineGroup *> &column) {
+ColumnEdges edgesOf(const TextSection &section, const std::vector<LineFacts> &lines) {
     ColumnEdges edges;
     const TextCharRecord &sectionHead = *section.columns.front().front()->front();
-    const TextCharRecord &columnHead = *column.front()->front();
+    const TextCharRecord &columnHead = *lines.front().line->front();
     edges.columnLeft = columnHead.columnLeft;
     const int count = std::clamp(sectionHead.columnCount, 1, kMaxColumns);
     int index = 0;
@@ -214,8 +214,7 @@ ColumnEdges edgesOf(const TextSection &section, const std::vector<LineGroup *> &
     edges.columnRight = edges.columnLeft + (width > 0 ? width : edges.pageRight);
     edges.textLeft = 1e9;
     edges.textRight = -1e9;
-    for (const LineGroup *line : column) {
-        const LineFacts f = factsOf(*line);
+    for (const LineFacts &f : lines) {
         edges.textLeft = std::min(edges.textLeft, f.left);
         edges.textRight = std::max(edges.textRight, f.right);
     }
@@ -250,12 +249,18 @@ std::vector<ColumnParagraphs> BuildParagraphs(const TextSection &section, double
             columns.push_back(std::move(paragraphs));
             continue;
         }
-        const ColumnEdges edges = edgesOf(section, column);
+        // Each line is looked at once; empty ones have nothing to tell.
+        std::vector<LineFacts> lines;
+        for (const LineGroup *line : column)
+            if (!line->empty())
+                lines.push_back(factsOf(*line));
+        if (lines.empty()) {
+            columns.push_back(std::move(paragraphs));
+            continue;
+        }
+        const ColumnEdges edges = edgesOf(section, lines);
         std::vector<LineFacts> current;
-        for (const LineGroup *line : column) {
-            if (line->empty())
-                continue;
-            const LineFacts facts = factsOf(*line);
+        for (const LineFacts &facts : lines) {
             if (!current.empty() && !continues(current, facts, edges)) {
                 paragraphs.push_back(finish(current, edges, bodySize));
                 current.clear();

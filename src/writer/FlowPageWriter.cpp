@@ -186,11 +186,6 @@ void appendColumnBreak(MarkupFragment &out) {
     out.Close();
 }
 
-// Where the paragraphs of one section go, top to bottom, as LibreOffice sets exact lines.
-struct FlowCursor {
-    double bottom = 0; // where the paragraph above ends, points from the page's top
-};
-
 } // namespace
 
 void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
@@ -218,19 +213,20 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 placed.push_back({&paragraph, false});
         }
 
-        FlowCursor cursor{state.sectionTop};
+        // Where the paragraph above ends, as LibreOffice sets exact lines, from the page's top.
+        double bottom = state.sectionTop;
         for (const Placed &item : placed) {
             const FlowParagraph &p = *item.paragraph;
             const TextCharRecord &head = *p.lines.front()->front();
             if (head.columnBreakBefore)
-                cursor.bottom = state.sectionTop;
+                bottom = state.sectionTop;
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);
             const double linePoints = lineTwips / kTwipsPerPoint;
             const double top = LineBaseline(head) - kBaselineShare * linePoints;
-            const int beforeTwips = std::max(WholeTwips(top - cursor.bottom), 0);
-            cursor.bottom +=
+            const int beforeTwips = std::max(WholeTwips(top - bottom), 0);
+            bottom +=
                 beforeTwips / kTwipsPerPoint + static_cast<double>(p.lines.size()) * linePoints;
-            state.sectionBottom = std::max(state.sectionBottom, cursor.bottom);
+            state.sectionBottom = std::max(state.sectionBottom, bottom);
 
             MarkupFragment properties;
             appendParagraphProperties(properties, p, beforeTwips, lineTwips);
