@@ -125,7 +125,8 @@ int CConverterSession::Init(const fs::path &pdfPath, const std::string &outputFo
     if (StartDocument(*this) != 0)
         return fail("cannot write " + DocumentXmlPath().string() + writeCause());
     errno = 0;
-    if (!ExtendContentTypes(folders_.packageFolder))
+    if (!ExtendContentTypes(folders_.packageFolder) ||
+        (layout_ == DocumentLayout::Exact && !TurnOffProofing(folders_.packageFolder)))
         return fail("cannot write the package parts into " + folders_.packageFolder.string() +
                     writeCause());
 

@@ -74,4 +74,17 @@ bool ExtendContentTypes(const fs::path &packageFolder) {
     return xml.SaveFile(path);
 }
 
+bool TurnOffProofing(const fs::path &packageFolder) {
+    const fs::path path = packageFolder / "word" / "styles.xml";
+    CMarkup xml;
+    if (!xml.LoadFile(path))
+        return true;
+    xml.ResetPosition();
+    for (const char *step : {"w:styles", "w:docDefaults", "w:rPrDefault", "w:rPr"})
+        if (!xml.FindElement(step) || !xml.EnterElement())
+            return true;
+    xml.AddElement("w:noProof");
+    return xml.SaveFile(path);
+}
+
 } // namespace quillmark

@@ -13,4 +13,9 @@ int WritePackageTemplates(const std::filesystem::path &packageFolder);
 // (a full disk may have left it cut short); a part that does not parse is left as it is.
 bool ExtendContentTypes(const std::filesystem::path &packageFolder);
 
+// Turns spelling and grammar checks off for the whole document (a document default), for text
+// written a character per run, which a checker would mark throughout. Returns false as
+// ExtendContentTypes does.
+bool TurnOffProofing(const std::filesystem::path &packageFolder);
+
 } // namespace quillmark

@@ -110,7 +110,7 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
 
 void appendRun(MarkupFragment &out, const FlowRun &run) {
     const TextCharRecord &r = *run.format;
-    out.Start("w:r").Open();
+    out.Start("w:r").OpenInline();
     out.Start("w:rPr").Open();
     AppendRunFace(out, r);
     if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)

@@ -41,17 +41,34 @@ void MarkupFragment::End() {
     text_.append("/>");
     Element &e = elements_.back();
     e.length = e.startTagLength = static_cast<int>(text_.size()) - e.start;
-    text_.append(kLineEnd);
+    endLine();
     pending_ = false;
 }
 
 void MarkupFragment::Open() {
+    openStarted(false);
+}
+
+void MarkupFragment::OpenInline() {
+    openStarted(true);
+}
+
+void MarkupFragment::openStarted(bool inlineContent) {
     text_.append(">");
     Element &e = elements_.back();
     e.startTagLength = static_cast<int>(text_.size()) - e.start;
-    text_.append(kLineEnd);
-    open_.push_back({static_cast<int>(elements_.size()) - 1, static_cast<int>(started_.size())});
+    if (inlineContent)
+        ++inlineDepth_;
+    else
+        endLine();
+    open_.push_back(
+        {static_cast<int>(elements_.size()) - 1, static_cast<int>(started_.size()), inlineContent});
     pending_ = false;
+}
+
+void MarkupFragment::endLine() {
+    if (inlineDepth_ == 0)
+        text_.append(kLineEnd);
 }
 
 void MarkupFragment::Close() {
@@ -66,7 +83,9 @@ void MarkupFragment::Close() {
         .append(">");
     e.endTagLength = static_cast<int>(text_.size() - endTag);
     e.length = static_cast<int>(text_.size()) - e.start;
-    text_.append(kLineEnd);
+    if (opened.inlineContent)
+        --inlineDepth_;
+    endLine();
     open_.pop_back();
 }
 
@@ -85,7 +104,7 @@ void MarkupFragment::Text(std::string_view text) {
     text_.append("</").append(started_).append(">");
     e.endTagLength = static_cast<int>(text_.size() - endTag);
     e.length = static_cast<int>(text_.size()) - e.start;
-    text_.append(kLineEnd);
+    endLine();
     pending_ = false;
 }
 

@@ -7,7 +7,8 @@
 namespace quillmark {
 
 // Elements written by appending, in the fixed layout CMarkup gives inserted markup (one element
-// per line, CR LF line ends, double-quoted attributes in the order set), for CMarkup::AddSubDoc.
+// per line, CR LF line ends, double-quoted attributes in the order set), for CMarkup::AddSubDoc;
+// an element opened inline keeps its children on its own line.
 // A page holds thousands of small elements (a run per character): built here they cost a few
 // appends each instead of an edit of the document apiece, with the same bytes.
 class MarkupFragment {
@@ -26,6 +27,9 @@ public:
     void End();
     // Child elements follow, up to the matching Close.
     void Open();
+    // As Open, but the element and its children share one line: a run per character is a
+    // dozen elements, and line ends between them cost readers a text node apiece.
+    void OpenInline();
     // Ends the innermost opened element.
     void Close();
     // The started element holds `text` (escaped); without any text left it ends as End does.
@@ -56,6 +60,7 @@ public:
         open_.clear();
         elements_.clear();
         pending_ = false;
+        inlineDepth_ = 0;
     }
 
     // Where each element lies in str(), in document order, so that CMarkup can index the
@@ -70,12 +75,17 @@ public:
     const std::vector<Element> &elements() const { return elements_; }
 
 private:
+    void openStarted(bool inlineContent);
+    void endLine(); // the line end after an element, unless it sits inside an inline one
+
     std::string text_;
     struct Opened {
         int element;    // index in elements_; its name follows the '<' at its start
         int nameLength; // so the end tag is copied from the start tag, without a string apiece
+        bool inlineContent;
     };
     std::vector<Opened> open_; // the opened elements, outermost first
+    int inlineDepth_ = 0;      // how many of them keep their content on one line
     std::vector<Element> elements_;
     std::string_view started_; // the started element's name (a view of the caller's)
     bool pending_ = false;     // an element is started and not yet ended, opened or given text

@@ -219,18 +219,18 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
             memo->face = out.Since(begin);
         }
     }
-    out.Start("w:spacing")
-        .Attribute("w:val", WholeNumber(record.charSpacing * kRunSpacingFactor,
-                                        [](double v) { return std::round(v); }))
-        .End();
+    // No kerning and no proofing come from the document defaults, and no spacing is the
+    // default: a run per character would repeat them hundreds of thousands of times.
+    const int spacing =
+        WholeNumber(record.charSpacing * kRunSpacingFactor, [](double v) { return std::round(v); });
+    if (spacing != 0)
+        out.Start("w:spacing").Attribute("w:val", spacing).End();
     if (record.horizScale != 1.0)
         out.Start("w:w").Attribute("w:val", WholePercent(record.horizScale)).End();
-    out.Start("w:noProof").Attribute("w:val", "true").End();
     if (record.hasVerticalOffset)
         out.Start("w:position")
             .Attribute("w:val", WholeHalfPoints(record.verticalOffset, -kMaxHalfPoints))
             .End();
-    out.Start("w:kern").Attribute("w:val", "0").End();
     if (record.invisible)
         AppendTransparentFill(out, record.color);
     out.Close();
@@ -239,7 +239,7 @@ void appendRunProperties(MarkupFragment &out, const TextCharRecord &record,
 
 void AppendRun(MarkupFragment &out, const TextCharRecord &record, RunPropertiesMemo *memo) {
     const bool blank = IsBlankText(record.text);
-    out.Start("w:r").Open();
+    out.Start("w:r").OpenInline();
     if (memo && memo->record && sameRunProperties(*memo->record, record)) {
         out.Repeat(memo->properties);
     } else {

@@ -53,6 +53,31 @@ TEST(ConverterSessionTest, FinishRightAfterInitGivesTheEmptyPackage) {
     EXPECT_NE(document.find("\r\n<w:body/>\r\n</w:document>\r\n"), std::string::npos);
 }
 
+// Text written a character per run would be marked misspelled throughout, so the exact layout
+// turns proofing off for the document; flowing text is for editing and keeps it.
+TEST(ConverterSessionTest, OnlyTheExactLayoutTurnsProofingOff) {
+    for (const DocumentLayout layout : {DocumentLayout::Exact, DocumentLayout::Flow}) {
+        test::TempFolder dir;
+        test::WriteFile(dir / "in.pdf", test::MakePdf({"Some words"}));
+        CConverterSession session;
+        session.SetLayout(layout);
+        ASSERT_EQ(session.Init(dir / "in.pdf", dir.path().string(), ""), 1);
+        ASSERT_EQ(session.ConvertPage(1), kPageOk);
+        const fs::path docx = session.Finish();
+        const std::string styles = test::ZipEntry(docx, "word/styles.xml");
+        const std::size_t defaults = styles.find("<w:rPrDefault>");
+        const std::size_t noProof = styles.find("<w:noProof/>");
+        ASSERT_NE(defaults, std::string::npos);
+        if (layout == DocumentLayout::Exact) {
+            EXPECT_GT(noProof, defaults);
+            EXPECT_LT(noProof, styles.find("</w:rPrDefault>")) << styles;
+        } else {
+            EXPECT_EQ(noProof, std::string::npos);
+        }
+        EXPECT_EQ(test::ZipEntry(docx, "word/document.xml").find("w:noProof"), std::string::npos);
+    }
+}
+
 TEST(ConverterSessionTest, EncryptedDocumentOpensOnlyWithAPassword) {
     const fs::path pdf = test::CorpusFile("extra/libreoffice-writer-password.pdf");
     struct Case {

@@ -337,6 +337,38 @@ TEST(CMarkupSubDoc, SameBytesAndIndexAsElementByElement) {
     EXPECT_EQ(m.GetDoc(), "<a/>\r\n");
 }
 
+// A run opened inline is one line; indexed from the fragment or parsed from its text, the
+// document is the same and edits after it keep the line rules.
+TEST(CMarkupSubDoc, InlineElementsKeepOneLine) {
+    MarkupFragment fragment;
+    fragment.Start("w:r").OpenInline();
+    fragment.Start("w:rPr").Open();
+    fragment.Start("w:b").End();
+    fragment.Close();
+    fragment.Start("w:t").Text("x");
+    fragment.Close();
+    fragment.Start("w:r").End();
+    ASSERT_EQ(fragment.str(), "<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t></w:r>\r\n<w:r/>\r\n");
+    CMarkup fromText, fromFragment;
+    for (CMarkup *m : {&fromText, &fromFragment}) {
+        m->SetDocument("<w:p/>\r\n");
+        m->FindElement("w:p");
+        m->EnterElement();
+    }
+    ASSERT_TRUE(fromText.AddSubDoc(fragment.str()));
+    ASSERT_TRUE(fromFragment.AddSubDoc(fragment));
+    EXPECT_EQ(fromFragment.GetDoc(), fromText.GetDoc());
+    expectIndexMatchesText(fromFragment);
+    fromFragment.AddElement("w:r");
+    EXPECT_EQ(fromFragment.GetDoc(), "<w:p>\r\n<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t></w:r>\r\n"
+                                     "<w:r/>\r\n<w:r/>\r\n</w:p>\r\n");
+    fromFragment.ResetPosition();
+    ASSERT_TRUE(fromFragment.FindElement("w:p") && fromFragment.EnterElement());
+    ASSERT_TRUE(fromFragment.FindElement("w:r") && fromFragment.EnterElement());
+    ASSERT_TRUE(fromFragment.FindElement("w:t"));
+    EXPECT_EQ(fromFragment.GetContent(), "x");
+}
+
 TEST(CMarkupNavigation, FindEnterLeave) {
     CMarkup m;
     m.SetDocument(kDecl + "\r\n<!-- c --><root><a>1</a><b>2</b><a>3</a><B>4</B></root>\r\n");

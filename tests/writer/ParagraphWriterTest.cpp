@@ -177,14 +177,13 @@ TEST(LineAnalysisTest, TakesTheSpaceWidthFromTheFirstSpace) {
 }
 
 TEST(ParagraphWriterTest, WritesRuns) {
-    // The run's properties come first, then a tab before its text.
+    // A run is one line: its properties come first, then a tab before its text. No kerning and
+    // no proofing come from the document defaults, so runs leave them out.
     const auto run = [](std::string tab, std::string properties, std::string text) {
-        return xmlLines({"<w:r>", "<w:rPr>", kArialFonts}) +
-               xmlLines({R"(<w:sz w:val="21"/>)", R"(<w:szCs w:val="21"/>)"}) + properties +
-               xmlLines({R"(<w:kern w:val="0"/>)", "</w:rPr>"}) + tab + xmlLines({text, "</w:r>"});
+        return "<w:r><w:rPr>" + kArialFonts + R"(<w:sz w:val="21"/><w:szCs w:val="21"/>)" +
+               properties + "</w:rPr>" + tab + text + "</w:r>\r\n";
     };
-    const std::string plain = xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="0"/>)",
-                                        R"(<w:noProof w:val="true"/>)"});
+    const std::string plain = R"(<w:color w:val="000000"/>)";
 
     TextCharRecord styled = character("x");
     styled.color[0] = 0xFF;
@@ -199,6 +198,8 @@ TEST(ParagraphWriterTest, WritesRuns) {
     tabbedSpace.tabBefore = true;
     TextCharRecord emptied = character("");
     emptied.charSpacing = -0.0125;
+    TextCharRecord nearlyUnspaced = character("n");
+    nearlyUnspaced.charSpacing = 0.002;
 
     struct Case {
         const char *name;
@@ -207,19 +208,15 @@ TEST(ParagraphWriterTest, WritesRuns) {
     } cases[] = {
         {"escaped text", character("A&B"), run("", plain, "<w:t>A&amp;B</w:t>")},
         {"all properties", styled,
-         run(xmlLines({"<w:tab/>"}),
-             xmlLines({R"(<w:color w:val="FF000A"/>)", R"(<w:b w:val="true"/>)",
-                       R"(<w:i w:val="true"/>)", R"(<w:spacing w:val="70"/>)",
-                       R"(<w:w w:val="80"/>)", R"(<w:noProof w:val="true"/>)",
-                       R"(<w:position w:val="8"/>)"}),
+         run("<w:tab/>",
+             R"(<w:color w:val="FF000A"/><w:b w:val="true"/><w:i w:val="true"/>)"
+             R"(<w:spacing w:val="70"/><w:w w:val="80"/><w:position w:val="8"/>)",
              "<w:t>x</w:t>")},
         {"a space keeps its content and gets no tab", tabbedSpace,
          run("", plain, R"(<w:t xml:space="preserve"> </w:t>)")},
         {"an emptied character", emptied,
-         run("",
-             xmlLines({R"(<w:color w:val="000000"/>)", R"(<w:spacing w:val="-3"/>)",
-                       R"(<w:noProof w:val="true"/>)"}),
-             R"(<w:t xml:space="preserve"/>)")},
+         run("", plain + R"(<w:spacing w:val="-3"/>)", R"(<w:t xml:space="preserve"/>)")},
+        {"spacing that rounds to none is left out", nearlyUnspaced, run("", plain, "<w:t>n</w:t>")},
     };
     for (const Case &c : cases) {
         CMarkup xml;
@@ -252,10 +249,9 @@ TEST(ParagraphWriterTest, InvisibleTextIsWrittenTransparentInItsOwnRuns) {
     CMarkup xml;
     xml.SetDocument("");
     WriteRuns(xml, page.lines[0]);
-    const std::string fill = xmlLines(
-        {R"(<w:kern w:val="0"/>)", "<w14:textFill>", "<w14:solidFill>",
-         R"(<w14:srgbClr w14:val="120000">)", R"(<w14:alpha w14:val="99999"/>)", "</w14:srgbClr>",
-         "</w14:solidFill>", "</w14:textFill>", "</w:rPr>", "<w:t>h</w:t>"});
+    const std::string fill = R"(<w14:textFill><w14:solidFill><w14:srgbClr w14:val="120000">)"
+                             R"(<w14:alpha w14:val="99999"/></w14:srgbClr></w14:solidFill>)"
+                             "</w14:textFill></w:rPr><w:t>h</w:t>";
     const std::string doc = xml.GetDoc();
     const std::size_t first = doc.find(fill);
     ASSERT_NE(first, std::string::npos) << doc;
