@@ -131,6 +131,17 @@ def main():
               f"target at most 0.6 on 2 cores: {verdict(median(r) <= 0.6)})")
         print()
 
+    for item in items(rows, "layouts"):
+        runs = pairs(rows, "layouts", item)
+        r = [p["A"][0] / p["B"][0] for p in runs]
+        print(f"Layouts: {item}, the files one by one")
+        for label, side in (("flowing", "A"), ("exact  ", "B")):
+            print(f"  {label} {median(p[side][0] for p in runs):8.2f} s  "
+                  f"{mb(median(p[side][1] for p in runs)):7.1f} MB")
+        print(f"  time ratio {median(r):.2f} (runs: {', '.join(f'{x:.2f}' for x in r)}; "
+              f"target at most 1.2: {verdict(median(r) <= 1.2)})")
+        print()
+
     if failures:
         print("Commands that failed (their figures are in the tables all the same):")
         for (group, item, run), side, v in sorted(failures):

@@ -25,6 +25,7 @@ Options:
       --no-libreoffice  skip the comparison with LibreOffice (the slowest part)
       --no-scaling    skip the long-document test
       --no-jobs       skip the --jobs comparison
+      --no-layouts    skip the flowing against the exact layout
   -k, --keep          keep the work folder (outputs and raw figures)
   -h, --help          show this help
 EOF
@@ -36,7 +37,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -ge 2 ] || jobs=2
 block=40
 times=10
-do_files=1 do_lo=1 do_scaling=1 do_jobs=1 keep=0
+do_files=1 do_lo=1 do_scaling=1 do_jobs=1 do_layouts=1 keep=0
 files=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -49,6 +50,7 @@ while [ $# -gt 0 ]; do
     --no-libreoffice) do_lo=0; shift ;;
     --no-scaling) do_scaling=0; shift ;;
     --no-jobs) do_jobs=0; shift ;;
+    --no-layouts) do_layouts=0; shift ;;
     -k | --keep) keep=1; shift ;;
     -h | --help) usage; exit 0 ;;
     --) shift; files+=("$@"); break ;;
@@ -188,6 +190,14 @@ if [ "$do_jobs" = 1 ]; then
     for run in $(seq 1 "$runs"); do
         quillmark jobs "--jobs $jobs vs 1" "$run" A "$jobs" "${usable[@]}"
         quillmark jobs "--jobs $jobs vs 1" "$run" B 1 "${usable[@]}"
+    done
+fi
+
+if [ "$do_layouts" = 1 ]; then
+    echo "layouts: the files in the flowing layout, then in the exact one, $runs times ..."
+    for run in $(seq 1 "$runs"); do
+        quillmark layouts "flow vs exact" "$run" A 1 --layout flow "${usable[@]}"
+        quillmark layouts "flow vs exact" "$run" B 1 --layout exact "${usable[@]}"
     done
 fi
 

@@ -117,6 +117,7 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
     const LineFacts &first = lines.front();
     p.fontSize = first.size;
     p.keepsTabs = first.tabs;
+    p.columnWidth = edges.columnRight - edges.columnLeft;
     double minLeft = first.left, maxRight = first.right;
     for (const LineFacts &f : lines) {
         minLeft = std::min(minLeft, f.left);

@@ -16,6 +16,7 @@ struct FlowParagraph {
     double leftIndent = 0;      // of every line but the first
     double firstLineIndent = 0; // the first line against the others (negative: hanging)
     double rightIndent = 0;
+    double columnWidth = 0; // of the Word column the indents are measured in
     double pitch = 0;       // baseline to baseline; for one line, the line's own height
     double fontSize = 0;    // the size most of its characters have
     int headingLevel = 0;   // 1 to 3 for a heading, else 0

@@ -3,7 +3,9 @@
 #include "text/Paragraphs.h"
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
+#include "writer/GlyphAdvances.h"
 #include "writer/MarkupFragment.h"
+#include "writer/ParagraphFit.h"
 #include "writer/ParagraphWriter.h"
 #include "writer/WordUnits.h"
 
@@ -108,11 +110,13 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
     return runs;
 }
 
-void appendRun(MarkupFragment &out, const FlowRun &run) {
+void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
     const TextCharRecord &r = *run.format;
     out.Start("w:r").OpenInline();
     out.Start("w:rPr").Open();
     AppendRunFace(out, r);
+    if (spacingTwips != 0)
+        out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
     if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)
         out.Start("w:position").Attribute("w:val", offsetHalfPoints(r)).End();
     if (r.invisible)
@@ -193,6 +197,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
     state.pageNumber = pageNumber;
     const auto floatingRuns = FloatingRunsOf(layout, graphicsRuns);
     const double bodySize = BodyFontSize(layout.lines);
+    GlyphAdvances &advances = ThreadGlyphAdvances();
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
@@ -231,8 +236,9 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             MarkupFragment properties;
             appendParagraphProperties(properties, p, beforeTwips, lineTwips);
             MarkupFragment runs;
+            const int spacing = ParagraphFitTwips(p, advances);
             for (const FlowRun &run : paragraphRuns(p))
-                appendRun(runs, run);
+                appendRun(runs, run, spacing);
             if (item.breakAfter)
                 appendColumnBreak(runs);
 

@@ -1,0 +1,86 @@
+#include "writer/ParagraphFit.h"
+
+#include "writer/GlyphAdvances.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace quillmark {
+namespace {
+
+// Every character half a font size wide; 'x' is a character the font cannot tell.
+class HalfEmFont final : public GlyphAdvances {
+public:
+    std::optional<double> EmAdvance(std::string_view, bool, bool, char32_t c) override {
+        if (c == U'x')
+            return std::nullopt;
+        return 0.5;
+    }
+};
+
+// A paragraph of 10 pt lines whose characters the PDF draws `pdfAdvance` apart.
+struct Paragraph {
+    std::deque<TextCharRecord> records;
+    std::deque<LineGroup> lines;
+    FlowParagraph flow;
+
+    Paragraph(std::initializer_list<const char *> texts, double pdfAdvance, double columnWidth) {
+        for (const char *text : texts) {
+            LineGroup &line = lines.emplace_back();
+            double x = 0;
+            for (const char *c = text; *c; ++c) {
+                TextCharRecord &r = records.emplace_back();
+                r.text = std::string(1, *c);
+                r.fontName = "Test";
+                r.fontSize = 10;
+                r.x = x;
+                r.width = pdfAdvance;
+                x += pdfAdvance;
+                line.push_back(&r);
+            }
+            flow.lines.push_back(&line);
+        }
+        flow.fontSize = 10;
+        flow.columnWidth = columnWidth;
+    }
+};
+
+// Set at 5 pt a character, lines of 20 characters need 100 pt (less 0.5 pt kept free).
+TEST(ParagraphFitTest, CondensesOnlyWhatWouldWrapEarly) {
+    HalfEmFont font;
+    struct Case {
+        const char *what;
+        Paragraph paragraph;
+        int twips; // what the paragraph gets
+    } cases[] = {
+        {"lines that fit keep their spacing",
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaa"}, 5, 101), 0},
+        // 100 pt of text in 90.5 pt less the safety: 10 pt over 19 spaced characters.
+        {"the widest line sets the spacing", Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5, 90.5),
+         -11},
+        {"never more than 0.15 of the size", Paragraph({"aaaaaaaaaaaaaaaaaaaa"}, 5, 50), -30},
+        // Unknown characters are as wide as the PDF draws them: 20 x 4 pt fits 90 pt.
+        {"an unknown character takes the PDF's width", Paragraph({"xxxxxxxxxxxxxxxxxxxx"}, 4, 90),
+         0},
+        // A word broken by a hyphen fits whole on its line, or goes onto the next: there its
+        // 45 pt make 100 pt of the next line's 55 (5 pt over 10 spaced characters).
+        {"a broken word that fits stays", Paragraph({"aaaaaaaaaa-", "bb aaaaaaa"}, 5, 95.5), 0},
+        {"a broken word that does not fit goes down",
+         Paragraph({"aaaaaaaa aaaaaaaaa-", "aa aaaaaaaa"}, 5, 95.5), -10},
+    };
+    for (Case &c : cases)
+        EXPECT_EQ(ParagraphFitTwips(c.paragraph.flow, font), c.twips) << c.what;
+
+    Paragraph tabs({"aaaaaaaaaaaaaaaaaaaa"}, 5, 50);
+    tabs.flow.keepsTabs = true;
+    EXPECT_EQ(ParagraphFitTwips(tabs.flow, font), 0) << "lines set at tab stops are not fitted";
+    Paragraph indented({"aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5, 120.5);
+    indented.flow.leftIndent = 10;
+    indented.flow.firstLineIndent = 20;
+    EXPECT_EQ(ParagraphFitTwips(indented.flow, font), -11) << "indents take their share";
+}
+
+} // namespace
+} // namespace quillmark
