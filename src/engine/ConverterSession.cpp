@@ -1,5 +1,6 @@
 #include "engine/ConverterSession.h"
 
+#include "engine/EdgeLineScan.h"
 #include "engine/PackageFinish.h"
 #include "engine/PackageTemplates.h"
 #include "engine/PageCaptureDevice.h"
@@ -245,6 +246,18 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
     }
     currentPage_ = clampPage(pageNumber);
     const std::string page = "page " + std::to_string(currentPage_);
+    if (layout_ == DocumentLayout::Flow && !edgesScanned_) {
+        // Running titles must be known before the first page is written; no page is being read
+        // ahead yet.
+        edgesScanned_ = true;
+        try {
+            headerFooter_.SetItems(
+                FindRunningText(ScanEdgeLines(*document_, firstPage_, lastPage_)), firstPage_);
+            headerFooter_.Register(relationships_);
+        } catch (const std::exception &) {
+            headerFooter_.SetItems({}, firstPage_); // the pages keep their running text
+        }
+    }
     // Until the page is handed to the writer, a failure leaves a blank page in its place.
     bool writing = false;
     const auto failed = [&](int code, const std::string &cause) {
@@ -338,6 +351,12 @@ fs::path CConverterSession::Finish() {
     const fs::path fontTablePath = folders_.packageFolder / "word" / "fontTable.xml";
     if (!fontTable_.Save(fontTablePath)) {
         lastError_ = "cannot write " + fontTablePath.string() + writeCause();
+        return {};
+    }
+    errno = 0;
+    if (!headerFooter_.Save(folders_.packageFolder)) {
+        lastError_ = "cannot write the header and footer parts into " +
+                     folders_.packageFolder.string() + writeCause();
         return {};
     }
     std::vector<DeflatedPart> deflated;

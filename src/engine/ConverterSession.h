@@ -6,6 +6,7 @@
 #include "text/TextCharRecord.h"
 #include "writer/DocumentPart.h"
 #include "writer/FontTablePart.h"
+#include "writer/HeaderFooterParts.h"
 #include "writer/RelationshipsPart.h"
 
 #include <exception>
@@ -72,6 +73,7 @@ public:
     DocumentPart &Document() { return documentPart_; }
     RelationshipsPart &Relationships() { return relationships_; }
     FontTablePart &FontTable() { return fontTable_; }
+    HeaderFooterParts &HeaderFooter() { return headerFooter_; }
     const fs::path &DocumentXmlPath() const { return documentPart_.Path(); }
     const fs::path &PackageFolder() const { return folders_.packageFolder; }
     const PackageFolders &Folders() const { return folders_; }
@@ -116,7 +118,9 @@ private:
     DocumentPart documentPart_;       // word/document.xml, grown page by page
     RelationshipsPart relationships_; // its relationships, written when finished
     DocumentLayout layout_ = DocumentLayout::Exact;
-    FontTablePart fontTable_;                // the faces its pages name, written when finished
+    FontTablePart fontTable_;        // the faces its pages name, written when finished
+    HeaderFooterParts headerFooter_; // running titles and page numbers (flowing layout)
+    bool edgesScanned_ = false;
     std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
     std::unique_ptr<GooFile> pdfFile_;
     std::string password_; // empty: none

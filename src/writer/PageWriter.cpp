@@ -15,6 +15,7 @@
 #include "writer/FlowPageWriter.h"
 #include "writer/FontTablePart.h"
 #include "writer/GlyphAdvances.h"
+#include "writer/HeaderFooterParts.h"
 #include "writer/LineAnalysis.h"
 #include "writer/ParagraphWriter.h"
 #include "writer/RunAdvances.h"
@@ -52,16 +53,29 @@ int StartDocument(CConverterSession &session) {
     return session.Document().Start(session.PackageFolder() / "word" / "document.xml") ? 0 : -1;
 }
 
+namespace {
+
+// The parts a section break names; page numbering starts over at the document's first only.
+SectionParts takeParts(PageWriterState &state) {
+    SectionParts parts = state.parts;
+    state.parts.pageNumberStart = -1;
+    return parts;
+}
+
+} // namespace
+
 void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGeometry &geometry,
                            int index, int count) {
+    const SectionParts parts = takeParts(state);
     if (state.lastPage && index == count - 1) {
         WriteSectionBreak(xml, geometry,
-                          count == 1 ? SectionBreak::BodyLevel : SectionBreak::BodyLevelContinuous);
+                          count == 1 ? SectionBreak::BodyLevel : SectionBreak::BodyLevelContinuous,
+                          parts);
         state.closedBody = true;
     } else if (state.breakPage == state.pageNumber) {
-        WriteSectionBreak(xml, geometry, SectionBreak::ContinuousParagraph);
+        WriteSectionBreak(xml, geometry, SectionBreak::ContinuousParagraph, parts);
     } else {
-        WriteSectionBreak(xml, geometry, SectionBreak::NewPageParagraph);
+        WriteSectionBreak(xml, geometry, SectionBreak::NewPageParagraph, parts);
         state.breakPage = state.pageNumber;
     }
 }
@@ -340,11 +354,12 @@ void WriteFloatingOnlyPage(PageWriterState &state, int pageNumber, const PageLay
     SectionGeometry geometry;
     geometry.pageWidth = layout.pageWidth;
     geometry.pageHeight = layout.pageHeight;
+    const SectionParts parts = takeParts(state);
     if (state.lastPage) {
-        WriteSectionBreak(xml, geometry, SectionBreak::BodyLevel);
+        WriteSectionBreak(xml, geometry, SectionBreak::BodyLevel, parts);
         state.closedBody = true;
     } else {
-        WriteSectionBreak(xml, geometry, SectionBreak::NewPageParagraph);
+        WriteSectionBreak(xml, geometry, SectionBreak::NewPageParagraph, parts);
     }
 }
 
@@ -374,6 +389,12 @@ int WritePage(CConverterSession &session) {
     PageWriterState state;
     state.lastPage =
         session.CurrentPage() == session.LastPage() || session.CurrentPage() == session.PageCount();
+    if (flowing) {
+        HeaderFooterParts &parts = session.HeaderFooter();
+        state.parts = parts.TakeRunningLines(layout, session.CurrentPage());
+        if (session.CurrentPage() == session.FirstPage())
+            state.parts.pageNumberStart = parts.PageNumberStart();
+    }
     const BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
         if (flowing)
             ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns);

@@ -39,6 +39,9 @@ struct PageWriterState {
     double sectionTop = 0;
     // Foot of the longest column of the section being written so far.
     double sectionBottom = 0;
+    // What every section break names: header and footer parts, and the start of page numbering
+    // (for the document's first section only).
+    SectionParts parts;
 };
 
 // The namespaces declared on w:document, in the order they are written.

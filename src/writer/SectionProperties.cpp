@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace quillmark {
 namespace {
@@ -42,9 +43,18 @@ int pageTwips(double points) {
     return WholeNumber(std::min(twips, kMaxTwips), [](double v) { return v; });
 }
 
-void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool continuous) {
+void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool continuous,
+                            const SectionParts &parts) {
     xml.AddElement("w:sectPr");
     xml.EnterElement();
+    for (const auto &[element, id] : {std::pair{"w:headerReference", &parts.headerId},
+                                      std::pair{"w:footerReference", &parts.footerId}}) {
+        if (id->empty())
+            continue;
+        xml.AddElement(element);
+        xml.SetAttribute("w:type", "default");
+        xml.SetAttribute("r:id", *id);
+    }
     if (continuous) {
         xml.AddElement("w:type");
         xml.SetAttribute("w:val", "continuous");
@@ -56,6 +66,10 @@ void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool 
     for (const char *side :
          {"w:top", "w:bottom", "w:left", "w:right", "w:header", "w:footer", "w:gutter"})
         xml.SetAttribute(side, "0");
+    if (parts.pageNumberStart >= 0) {
+        xml.AddElement("w:pgNumType");
+        xml.SetAttribute("w:start", parts.pageNumberStart);
+    }
     if (geometry.columnCount != 1) {
         xml.AddElement("w:cols");
         xml.SetAttribute("w:num", geometry.columnCount);
@@ -91,11 +105,12 @@ void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool 
 
 } // namespace
 
-void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBreak kind) {
+void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBreak kind,
+                       const SectionParts &parts) {
     switch (kind) {
     case SectionBreak::BodyLevel:
     case SectionBreak::BodyLevelContinuous:
-        writeSectionProperties(xml, geometry, kind == SectionBreak::BodyLevelContinuous);
+        writeSectionProperties(xml, geometry, kind == SectionBreak::BodyLevelContinuous, parts);
         return;
     case SectionBreak::NewPageParagraph:
     case SectionBreak::ContinuousParagraph:
@@ -104,7 +119,7 @@ void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBre
         xml.AddElement("w:pPr");
         xml.EnterElement();
         xml.AddSubDoc(std::string(kSectionBreakLine) + "\r\n");
-        writeSectionProperties(xml, geometry, kind == SectionBreak::ContinuousParagraph);
+        writeSectionProperties(xml, geometry, kind == SectionBreak::ContinuousParagraph, parts);
         xml.LeaveElement();
         xml.LeaveElement();
         return;

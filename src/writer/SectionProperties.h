@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace quillmark {
@@ -13,6 +14,13 @@ struct SectionGeometry {
     int columnCount = 1;
     std::vector<double> columnWidths; // one per column
     std::vector<double> columnSpaces; // gap after each column but the last
+};
+
+// What a section shows besides its text: the relationship ids of its header and footer parts
+// (empty: none), and the number its page numbering starts with (-1: it goes on).
+struct SectionParts {
+    std::string headerId, footerId;
+    int pageNumberStart = -1;
 };
 
 // How a section ends: where its w:sectPr goes and whether it continues on the same page.
@@ -31,6 +39,7 @@ inline constexpr const char *kSectionBreakLine =
 
 // Adds the section's w:sectPr (inside a paragraph for the paragraph kinds) after the cursor;
 // the builder's cursor must be inside w:body.
-void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBreak kind);
+void WriteSectionBreak(CMarkup &xml, const SectionGeometry &geometry, SectionBreak kind,
+                       const SectionParts &parts = {});
 
 } // namespace quillmark

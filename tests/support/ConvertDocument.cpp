@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillmark::test {
 
-std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages,
-                                 DocumentLayout layout) {
+namespace {
+
+std::vector<std::string> convert(const std::string &pdf, std::vector<int> pages,
+                                 DocumentLayout layout, const std::vector<std::string> &entries) {
     TempFolder dir;
     WriteFile(dir / "in.pdf", pdf);
     CConverterSession session;
@@ -18,14 +22,32 @@ std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages,
         for (int p = 1; p <= count; ++p)
             pages.push_back(p);
     if (pages.empty())
-        return {};
+        return std::vector<std::string>(entries.size());
     session.SetFirstPage(pages.front());
     session.SetLastPage(pages.back());
     for (int page : pages)
         EXPECT_EQ(session.ConvertPage(page), kPageOk) << session.LastError();
     const fs::path docx = session.Finish();
     EXPECT_FALSE(docx.empty()) << session.LastError();
-    return ZipEntry(docx, "word/document.xml");
+    std::vector<std::string> read;
+    const std::vector<std::string> names = ZipEntries(docx);
+    for (const std::string &entry : entries)
+        read.push_back(std::find(names.begin(), names.end(), entry) != names.end()
+                           ? ZipEntry(docx, entry)
+                           : std::string());
+    return read;
+}
+
+} // namespace
+
+std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages,
+                                 DocumentLayout layout) {
+    return convert(pdf, std::move(pages), layout, {"word/document.xml"}).front();
+}
+
+std::vector<std::string> ConvertToEntries(const std::string &pdf, DocumentLayout layout,
+                                          const std::vector<std::string> &entries) {
+    return convert(pdf, {}, layout, entries);
 }
 
 std::size_t CountOf(const std::string &text, const std::string &what) {

@@ -13,6 +13,11 @@ namespace quillmark::test {
 std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages = {},
                                  DocumentLayout layout = DocumentLayout::Exact);
 
+// Converts every page of a PDF in `layout` and returns the named entries of the package (empty
+// for an entry it does not hold).
+std::vector<std::string> ConvertToEntries(const std::string &pdf, DocumentLayout layout,
+                                          const std::vector<std::string> &entries);
+
 // How often `what` occurs in `text`, and whether it does.
 std::size_t CountOf(const std::string &text, const std::string &what);
 inline bool Contains(const std::string &text, const std::string &what) {

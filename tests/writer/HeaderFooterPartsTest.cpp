@@ -1,0 +1,67 @@
+// Running titles and page numbers in the flowing layout, through the session: a small PDF in,
+// the header, footer and document parts checked.
+#include "support/ConvertDocument.h"
+#include "support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillmark {
+namespace {
+
+using test::Contains;
+using test::CountOf;
+
+// Four pages with a running title and a body line; the first three number themselves at the
+// foot, the fourth does not.
+std::string report() {
+    std::vector<std::string> pages;
+    for (int p = 1; p <= 4; ++p) {
+        std::string content = "BT /F1 9 Tf 72 760 Td (Quarterly Report) Tj ET "
+                              "BT /F1 12 Tf 72 600 Td (Body text of page " +
+                              std::to_string(p) + ".) Tj ET ";
+        if (p < 4)
+            content += "BT /F1 9 Tf 290 30 Td (Page " + std::to_string(p) + ") Tj ET";
+        pages.push_back(content);
+    }
+    return test::MakePdf(pages);
+}
+
+TEST(HeaderFooterPartsTest, RunningTextGoesOnceIntoHeaderAndFooter) {
+    const std::vector<std::string> parts = test::ConvertToEntries(
+        report(), DocumentLayout::Flow,
+        {"word/document.xml", "word/header1.xml", "word/footer1.xml", "word/footer2.xml",
+         "word/_rels/document.xml.rels", "[Content_Types].xml"});
+    const std::string &document = parts[0], &header = parts[1], &footer = parts[2],
+                      &emptyFooter = parts[3], &rels = parts[4], &types = parts[5];
+    EXPECT_TRUE(Contains(header, ">Quarterly Report</w:t>")) << header;
+    EXPECT_TRUE(Contains(header, "<w:framePr ")) << "kept at its place on the page";
+    EXPECT_TRUE(Contains(footer, ">Page </w:t>")) << footer;
+    EXPECT_TRUE(Contains(footer, "<w:fldSimple w:instr=\" PAGE \">")) << footer;
+    EXPECT_FALSE(Contains(emptyFooter, "<w:t")) << emptyFooter;
+
+    EXPECT_FALSE(Contains(document, "Quarterly")) << "taken off every page";
+    EXPECT_FALSE(Contains(document, ">Page 2<")) << document;
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_TRUE(Contains(document, "Body text of page " + std::to_string(p) + "."));
+    // Every section names the parts; the page without its number shows the empty footer.
+    const std::size_t sections = CountOf(document, "<w:sectPr");
+    EXPECT_EQ(CountOf(document, "<w:headerReference w:type=\"default\""), sections);
+    EXPECT_EQ(CountOf(document, "<w:footerReference w:type=\"default\""), sections);
+    EXPECT_EQ(CountOf(document, "<w:pgNumType w:start=\"1\"/>"), 1u);
+    EXPECT_TRUE(Contains(rels, "Target=\"footer2.xml\"")) << rels;
+    EXPECT_TRUE(Contains(types, "PartName=\"/word/header1.xml\"")) << types;
+    EXPECT_TRUE(Contains(types, "PartName=\"/word/footer2.xml\"")) << types;
+}
+
+TEST(HeaderFooterPartsTest, TheExactLayoutKeepsRunningTextOnItsPages) {
+    const std::vector<std::string> parts = test::ConvertToEntries(
+        report(), DocumentLayout::Exact, {"word/document.xml", "word/header1.xml"});
+    EXPECT_TRUE(parts[1].empty());
+    EXPECT_FALSE(Contains(parts[0], "<w:headerReference"));
+    EXPECT_EQ(CountOf(parts[0], "<w:t>Q</w:t>"), 4u) << "a run per character, on every page";
+}
+
+} // namespace
+} // namespace quillmark
