@@ -1,6 +1,9 @@
 #include "text/FontGlyphText.h"
 
 #include <GfxFont.h>
+#include <Object.h>
+#include <Stream.h>
+#include <XRef.h>
 #include <fofi/FoFiTrueType.h>
 #include <goo/GooString.h>
 #include <goo/gmem.h>
@@ -9,6 +12,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
+#include <bitset>
+#include <cstdlib>
 #include <optional>
 
 namespace quillmark {
@@ -31,6 +37,66 @@ bool PrivateUse(char32_t c) {
     return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000;
 }
 
+// The codes of a simple font that a ToUnicode map maps (its bfchar and bfrange entries).
+std::bitset<256> MappedCodes(const std::string &cmap) {
+    std::bitset<256> codes;
+    // The hexadecimal strings and brackets of one section, in order.
+    const auto section = [&](const std::string &begin, const std::string &end, int width) {
+        for (std::size_t at = 0; (at = cmap.find(begin, at)) != std::string::npos;) {
+            const std::size_t stop = cmap.find(end, at);
+            std::vector<long> values;
+            bool inArray = false;
+            for (std::size_t i = at + begin.size(); i < std::min(stop, cmap.size()); ++i) {
+                if (cmap[i] == '[' || cmap[i] == ']') {
+                    inArray = cmap[i] == '[';
+                    if (!inArray)
+                        values.push_back(-1); // an array stands as one destination
+                } else if (cmap[i] == '<' && !inArray) {
+                    const std::size_t close = cmap.find('>', i);
+                    if (close == std::string::npos)
+                        break;
+                    values.push_back(
+                        std::strtol(cmap.substr(i + 1, close - i - 1).c_str(), nullptr, 16));
+                    i = close;
+                }
+            }
+            for (std::size_t i = 0; i + width - 1 < values.size(); i += width) {
+                const long low = values[i];
+                const long high = width == 3 ? values[i + 1] : low;
+                for (long code = std::max(0L, low); code <= std::min(255L, high); ++code)
+                    codes.set(static_cast<std::size_t>(code));
+            }
+            if (stop == std::string::npos)
+                break;
+            at = stop;
+        }
+    };
+    section("beginbfchar", "endbfchar", 2);
+    section("beginbfrange", "endbfrange", 3);
+    return codes;
+}
+
+// The codes a simple font's own ToUnicode map maps; nothing when it has none that reads.
+std::optional<std::bitset<256>> ReadToUnicode(const GfxFont &font, XRef *xref) {
+    if (!xref)
+        return std::nullopt;
+    Object dict = xref->fetch(*font.getID());
+    if (!dict.isDict())
+        return std::nullopt;
+    Object stream = dict.dictLookup("ToUnicode");
+    if (!stream.isStream())
+        return std::nullopt;
+    std::string bytes;
+    Stream *str = stream.getStream();
+    str->reset();
+    // A ToUnicode map of a simple font is a few kilobytes; more is not worth reading.
+    constexpr int kMaxBytes = 1 << 20;
+    for (int c, n = 0; n < kMaxBytes && (c = str->getChar()) != EOF; ++n)
+        bytes += static_cast<char>(c);
+    str->close();
+    return MappedCodes(bytes);
+}
+
 bool TrueTypeProgram(GfxFontType type) {
     return type == fontTrueType || type == fontTrueTypeOT || type == fontCIDType2 ||
            type == fontCIDType2OT;
@@ -49,6 +115,8 @@ struct FontGlyphText::Program {
     std::vector<int> cidToGlyph;        // a CID TrueType font's glyph per CID; empty: identity
     std::vector<char32_t> glyphUnicode; // from the Unicode cmap, per glyph; 0 where none
     std::optional<CodeNamedGlyphs> codeNames;
+    // The codes an 8-bit font's ToUnicode map maps: they keep the PDF's text.
+    std::bitset<256> mappedCodes;
 
     ~Program() {
         if (face)
@@ -70,9 +138,18 @@ struct FontGlyphText::Program {
 FontGlyphText::FontGlyphText(GfxFont &font, XRef *xref) {
     const GfxFontType type = font.getType();
     Ref embedded;
-    if (font.hasToUnicodeCMap() || type == fontType3 || type == fontUnknownType ||
-        !font.getEmbeddedFontID(&embedded))
+    if (type == fontType3 || type == fontUnknownType || !font.getEmbeddedFontID(&embedded))
         return;
+    // A ToUnicode map tells the codes it maps, and only those: some producers write one that
+    // maps nothing.
+    std::bitset<256> mappedCodes;
+    if (font.hasToUnicodeCMap()) {
+        const std::optional<std::bitset<256>> codes =
+            font.isCIDFont() ? std::nullopt : ReadToUnicode(font, xref);
+        if (!codes)
+            return;
+        mappedCodes = *codes;
+    }
     if (font.isCIDFont() && KnownCollection(static_cast<GfxCIDFont &>(font).getCollection()))
         return;
     std::optional<std::vector<unsigned char>> bytes = font.readEmbFontFile(xref);
@@ -83,6 +160,7 @@ FontGlyphText::FontGlyphText(GfxFont &font, XRef *xref) {
     program->type = type;
     program->cid = font.isCIDFont();
     program->bytes = std::move(*bytes);
+    program->mappedCodes = mappedCodes;
     if (FT_Init_FreeType(&program->library) != 0 ||
         FT_New_Memory_Face(program->library, program->bytes.data(),
                            static_cast<FT_Long>(program->bytes.size()), 0, &program->face) != 0)
@@ -163,7 +241,7 @@ FontGlyphText::Glyph FontGlyphText::lookUp(CharCode code) {
         return glyph;
     FT_Face face = program_->face;
     if (!program_->cid) {
-        if (code > 0xFF)
+        if (code > 0xFF || program_->mappedCodes.test(code))
             return glyph;
         const std::string name = code < program_->encoding.size() ? program_->encoding[code] : "";
         if (!program_->codeToGlyph.empty())
