@@ -149,7 +149,7 @@ TEST(MapFontName, UnknownCjkFacesTakeTheInstalledFaceOfTheirClassAndScript) {
     } cases[] = {
         {"ABCDEF+HiraMinProN-W3", "ja", "Noto Serif CJK JP"},
         {"HiraKakuProN-W6", "ja", "Noto Sans CJK JP"},
-        {"KozGoPr6N-Medium", "ja", "Noto Sans CJK JP"},
+        {"ShinGoPro-Medium", "ja", "Noto Sans CJK JP"},
         {"FZSSK--GBK1-0", "zh-CN", "Noto Serif CJK SC"}, // a Song face by default
         {"FZHei-B01", "zh-CN", "Noto Sans CJK SC"},
         {"FZWeiBei-S03", "zh-CN", "Noto Serif CJK SC"}, // brush: no Kai face installed
