@@ -253,6 +253,7 @@ void CDlg_Main::onWorkerMessage(const WorkerMessage &message) {
         break;
     case WorkerMessage::Kind::PageFailed:
     case WorkerMessage::Kind::RangeWarning:
+    case WorkerMessage::Kind::PageWarning:
     case WorkerMessage::Kind::Cancelled:
         break;
     }

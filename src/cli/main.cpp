@@ -228,6 +228,7 @@ int main(int argc, char **argv) {
                 text = "warning: " + message.text;
                 break;
             case WorkerMessage::Kind::RangeWarning:
+            case WorkerMessage::Kind::PageWarning:
                 text = "warning: " + message.text;
                 break;
             case WorkerMessage::Kind::SaveFailed:

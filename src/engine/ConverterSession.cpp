@@ -245,6 +245,7 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
         return kPageOtherError;
     }
     currentPage_ = clampPage(pageNumber);
+    pageWarning_.clear();
     const std::string page = "page " + std::to_string(currentPage_);
     if (layout_ == DocumentLayout::Flow && !edgesScanned_) {
         // Running titles must be known before the first page is written; no page is being read
@@ -280,6 +281,7 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
         // The writer takes the page over; the devices are free for the next one.
         pageRecords_.swap(textDevice_->records());
         pageGraphics_.swap(imageDevice_->graphics());
+        pageUntoldFonts_ = textDevice_->untoldFonts();
         if (textDevice_->pageWidth() > 0 && textDevice_->pageHeight() > 0) {
             pageWidth_ = textDevice_->pageWidth();
             pageHeight_ = textDevice_->pageHeight();
@@ -302,6 +304,14 @@ int CConverterSession::ConvertPage(int pageNumber, int nextPage) {
             return kPageWriterFailed;
         }
         resetDevices();
+        if (!pageUntoldFonts_.empty()) {
+            std::string fonts;
+            for (const std::string &font : pageUntoldFonts_)
+                fonts += (fonts.empty() ? "" : ", ") + font;
+            pageWarning_ = page + ": the text of font " + fonts +
+                           " could not be recovered (the font tells no characters); its glyphs "
+                           "are kept as drawings";
+        }
         return kPageOk;
     } catch (const std::bad_alloc &) {
         return failed(kPageOutOfMemory, "out of memory on " + page);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class GooFile;
 class PDFDoc;
@@ -67,6 +68,8 @@ public:
     fs::path Finish();
 
     const std::string &LastError() const { return lastError_; }
+    // What the last page converted could not keep as it is in the PDF; empty when nothing.
+    const std::string &PageWarning() const { return pageWarning_; }
     const std::string &FinishWarning() const { return finishWarning_; }
 
     // What the page writer reads.
@@ -145,6 +148,8 @@ private:
     bool initialised_ = false;
     int currentPage_ = 1;
     std::string lastError_;
+    std::string pageWarning_;
+    std::vector<std::string> pageUntoldFonts_; // fonts of the page whose text nothing tells
     std::string finishWarning_;
     std::string documentDamaged_; // why document.xml cannot be trusted; empty when it can
 };

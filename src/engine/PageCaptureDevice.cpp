@@ -16,8 +16,10 @@ bool CapturePage(PDFDoc &doc, int pageNumber, TextOutputDev &text, ImageOutputDe
     });
 }
 
-PageCaptureDevice::PageCaptureDevice(::OutputDev &text, ::OutputDev &graphics)
+PageCaptureDevice::PageCaptureDevice(TextOutputDev &text, ::OutputDev &graphics)
     : text_(text), graphics_(graphics) {}
+
+PageCaptureDevice::~PageCaptureDevice() = default;
 
 void PageCaptureDevice::setDefaultCTM(const double *ctm) {
     OutputDev::setDefaultCTM(ctm);
@@ -31,6 +33,7 @@ void PageCaptureDevice::startPage(int pageNum, GfxState *state, XRef *xref) {
 }
 
 void PageCaptureDevice::endPage() {
+    untoldGlyphs_.reset();
     text_.endPage();
     graphics_.endPage();
 }
@@ -228,7 +231,70 @@ void PageCaptureDevice::restoreState(GfxState *state) {
 void PageCaptureDevice::drawChar(GfxState *state, double x, double y, double dx, double dy,
                                  double originX, double originY, CharCode code, int nBytes,
                                  const Unicode *u, int uLen) {
+    if (FontGlyphText *program = text_.fontGlyphText(state);
+        program && program->glyph(code).verdict == FontGlyphText::Verdict::Untold)
+        addUntoldGlyph(state, x - originX, y - originY, code);
     text_.drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+}
+
+void PageCaptureDevice::addUntoldGlyph(GfxState *state, double x, double y, CharCode code) {
+    // Modes 3 and 7 paint nothing.
+    if ((state->getRender() & 3) == 3)
+        return;
+    FontGlyphText *program = text_.fontGlyphText(state);
+    if (!program->outline(program->glyph(code).glyphIndex, outline_))
+        return;
+    // Glyph space (the em is 1) to user space: size and horizontal scaling, then the text
+    // matrix's turn and slant, from the glyph's origin.
+    const double *tm = state->getTextMat();
+    const double sx = state->getFontSize() * state->getHorizScaling();
+    const double sy = state->getFontSize();
+    const auto place = [&](double gx, double gy, double &ux, double &uy) {
+        const double tx = gx * sx;
+        const double ty = gy * sy;
+        ux = x + tm[0] * tx + tm[2] * ty;
+        uy = y + tm[1] * tx + tm[3] * ty;
+    };
+    if (!untoldGlyphs_)
+        untoldGlyphs_ = std::make_unique<GfxPath>();
+    double p[6];
+    for (const OutlineStep &step : outline_) {
+        switch (step.kind) {
+        case OutlineStep::Move:
+            place(step.points[0], step.points[1], p[0], p[1]);
+            untoldGlyphs_->moveTo(p[0], p[1]);
+            break;
+        case OutlineStep::Line:
+            place(step.points[0], step.points[1], p[0], p[1]);
+            untoldGlyphs_->lineTo(p[0], p[1]);
+            break;
+        case OutlineStep::Curve:
+            for (int i = 0; i < 3; ++i)
+                place(step.points[2 * i], step.points[2 * i + 1], p[2 * i], p[2 * i + 1]);
+            untoldGlyphs_->curveTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+            break;
+        case OutlineStep::Close:
+            untoldGlyphs_->close();
+            break;
+        }
+    }
+}
+
+void PageCaptureDevice::paintUntoldGlyphs(GfxState *state) {
+    if (!untoldGlyphs_)
+        return;
+    std::unique_ptr<GfxPath> glyphs = std::move(untoldGlyphs_);
+    if (!state || !glyphs->isPath())
+        return;
+    // The state's own path is put back afterwards: the glyphs borrow its place for the paint.
+    GfxPath *saved = state->getPath()->copy();
+    state->setPath(glyphs.release());
+    const int mode = state->getRender() & 3;
+    if (mode == 0 || mode == 2)
+        graphics_.fill(state);
+    if (mode == 1 || mode == 2)
+        graphics_.stroke(state);
+    state->setPath(saved);
 }
 
 void PageCaptureDevice::incCharCount(int nChars) {
@@ -244,6 +310,7 @@ void PageCaptureDevice::beginStringOp(GfxState *state) {
 }
 
 void PageCaptureDevice::endStringOp(GfxState *state) {
+    paintUntoldGlyphs(state);
     text_.endStringOp(state);
 }
 
@@ -252,6 +319,7 @@ void PageCaptureDevice::beginTextObject(GfxState *state) {
 }
 
 void PageCaptureDevice::endTextObject(GfxState *state) {
+    paintUntoldGlyphs(state);
     text_.endTextObject(state);
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "text/TextOutputDev.h"
+
 #include <OutputDev.h>
 
+#include <memory>
+#include <vector>
+
+class GfxPath;
 class PDFDoc;
 
 namespace quillmark {
 
 class ImageOutputDev;
-class TextOutputDev;
 
 // Interprets page `pageNumber` (1-based) of `doc` once into both capture devices, each told of the
 // interpreter as the page starts. False when the page does not exist.
@@ -22,7 +27,8 @@ bool CapturePage(PDFDoc &doc, int pageNumber, TextOutputDev &text, ImageOutputDe
 // the graphics device draws through the interpreter reach the text device like any other text.
 class PageCaptureDevice : public ::OutputDev {
 public:
-    PageCaptureDevice(::OutputDev &text, ::OutputDev &graphics);
+    PageCaptureDevice(TextOutputDev &text, ::OutputDev &graphics);
+    ~PageCaptureDevice() override;
 
     bool upsideDown() override { return graphics_.upsideDown(); }
     bool useDrawChar() override { return true; }
@@ -136,8 +142,16 @@ public:
     void clearSoftMask(GfxState *state) override;
 
 private:
-    ::OutputDev &text_;
+    // Adds the outline of a glyph whose text nothing tells to the glyphs of the string shown, so
+    // that the page keeps its look where the text is left out.
+    void addUntoldGlyph(GfxState *state, double x, double y, CharCode code);
+    // Paints the glyphs gathered so far as the graphics device paints a path.
+    void paintUntoldGlyphs(GfxState *state);
+
+    TextOutputDev &text_;
     ::OutputDev &graphics_;
+    std::unique_ptr<GfxPath> untoldGlyphs_; // user space; null when none are waiting
+    std::vector<OutlineStep> outline_;
 };
 
 } // namespace quillmark

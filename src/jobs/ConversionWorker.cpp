@@ -96,6 +96,9 @@ int RunConversionWorker(JobList *list, BatchState &batch, const WorkerMessageSin
             if (session.ConvertPage(pageAt(j), next) != kPageOk)
                 report(onMessage,
                        {WorkerMessage::Kind::PageFailed, i, file, "", session.LastError(), ""});
+            else if (!session.PageWarning().empty())
+                report(onMessage,
+                       {WorkerMessage::Kind::PageWarning, i, file, "", session.PageWarning(), ""});
         }
 
         const fs::path docx = session.Finish();

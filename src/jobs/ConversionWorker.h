@@ -21,6 +21,7 @@ struct WorkerMessage {
         InitFailed,   // the file could not be opened or prepared; the batch stopped there
         PageFailed,   // one page could not be converted; the others were
         RangeWarning, // the page range selects no page or names pages the file lacks
+        PageWarning,  // a page was converted, but not all of it as the PDF has it
         SaveFailed,   // no .docx came out (caption and text say why)
         Cancelled,    // the batch was cancelled; `output` holds the pages done so far, if any
     };

@@ -89,7 +89,8 @@ std::string DecodeFontNameBytes(std::string_view bytes) {
     return Latin1ToUtf8(bytes);
 }
 
-FontNameStyle DescribeFontName(const InstalledFontList &fonts, std::string_view pdfName) {
+FontNameStyle DescribeFontName(const InstalledFontList &fonts, std::string_view pdfName,
+                               std::string_view script) {
     const std::string decoded = DecodeFontNameBytes(pdfName);
     const std::string_view name = StripSubsetTag(decoded);
     const std::string lower = AsciiLower(std::string(name));
@@ -98,7 +99,7 @@ FontNameStyle DescribeFontName(const InstalledFontList &fonts, std::string_view 
     style.italic =
         lower.find("italic") != std::string::npos || lower.find("oblique") != std::string::npos;
     readFamilyStyleWords(lower, style);
-    style.wordFontName = MapFontName(fonts, name);
+    style.wordFontName = MapFontName(fonts, name, script);
     return style;
 }
 

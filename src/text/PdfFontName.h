@@ -21,6 +21,8 @@ struct FontNameStyle {
 
 // Decodes the name, drops the subset tag ("ABCDEF+"), reads the style words and maps what is left,
 // letter case unchanged, to the Word font name.
-FontNameStyle DescribeFontName(const InstalledFontList &fonts, std::string_view pdfName);
+// `script` is that of a CJK font as the PDF tells it (see ScriptOfCollection), or empty.
+FontNameStyle DescribeFontName(const InstalledFontList &fonts, std::string_view pdfName,
+                               std::string_view script = {});
 
 } // namespace quillmark

@@ -2,6 +2,7 @@
 
 #include "text/SpaceWidth.h"
 #include "text/Utf8.h"
+#include "writer/FontNameMapping.h"
 #include "writer/InstalledFonts.h"
 
 #include <GfxFont.h>
@@ -103,7 +104,10 @@ TextOutputDev::~TextOutputDev() {
     resetPageRecords();
 }
 
-void TextOutputDev::startPage(int, GfxState *state, XRef *) {
+void TextOutputDev::startPage(int, GfxState *state, XRef *xref) {
+    xref_ = xref;
+    untoldGlyphs_ = 0;
+    untoldFonts_.clear();
     pageWidth_ = state ? state->getPageWidth() : 0;
     pageHeight_ = state ? state->getPageHeight() : 0;
     words_.startPage(pageWidth_, pageHeight_);
@@ -129,9 +133,41 @@ void TextOutputDev::restoreState(GfxState *state) {
 void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, double dy,
                              double originX, double originY, CharCode code, int nBytes,
                              const Unicode *u, int uLen) {
+    std::vector<Unicode> recovered;
+    if (FontGlyphText *program = fontGlyphText(state)) {
+        const FontGlyphText::Glyph &glyph = program->glyph(code);
+        if (glyph.verdict == FontGlyphText::Verdict::Untold) {
+            // Whatever the PDF maps such a glyph to is not its text: no text at all is better.
+            ++untoldGlyphs_;
+            const std::optional<std::string> &name = state->getFont()->getName();
+            const std::string fontName =
+                std::string(StripSubsetTag(DecodeFontNameBytes(name ? *name : std::string())));
+            if (std::find(untoldFonts_.begin(), untoldFonts_.end(), fontName) == untoldFonts_.end())
+                untoldFonts_.push_back(fontName);
+            return;
+        }
+        if (glyph.verdict == FontGlyphText::Verdict::Recovered) {
+            recovered.assign(glyph.text.begin(), glyph.text.end());
+            u = recovered.data();
+            uLen = static_cast<int>(recovered.size());
+        }
+    }
     advance_ = dx;
     words_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, uLen);
     captureCharRecord(state, x, y, u, uLen);
+}
+
+FontGlyphText *TextOutputDev::fontGlyphText(GfxState *state) {
+    if (!state || !state->getFont())
+        return nullptr;
+    GfxFont &font = *state->getFont();
+    const Ref *id = font.getID();
+    const unsigned long long key =
+        (static_cast<unsigned long long>(id->num) << 32) | static_cast<unsigned int>(id->gen);
+    auto found = glyphTexts_.find(key);
+    if (found == glyphTexts_.end())
+        found = glyphTexts_.emplace(key, std::make_unique<FontGlyphText>(font, xref_)).first;
+    return found->second->needed() ? found->second.get() : nullptr;
 }
 
 void TextOutputDev::beginActualText(GfxState *, const GooString *text) {
@@ -148,13 +184,24 @@ void TextOutputDev::endActualText(GfxState *state) {
     words_.endActualText(state);
 }
 
-const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont> &font) {
+const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont> &font,
+                                                  const std::string &text) {
     if (lastStyle_ && font == lastFont_)
         return *lastStyle_;
     const std::string name = font && font->getName() ? *font->getName() : std::string();
     auto found = nameStyles_.find(name);
-    if (found == nameStyles_.end())
-        found = nameStyles_.emplace(name, DescribeFontName(fonts_, name)).first;
+    if (found == nameStyles_.end()) {
+        // A CJK font's script picks the stand-in of an unknown face: its character collection
+        // tells it, else the first character set in it.
+        std::string_view script;
+        if (font && font->isCIDFont()) {
+            const GooString *collection = static_cast<GfxCIDFont &>(*font).getCollection();
+            script = ScriptOfCollection(collection ? collection->toStr() : std::string());
+        }
+        if (script.empty())
+            script = ScriptOfText(text);
+        found = nameStyles_.emplace(name, DescribeFontName(fonts_, name, script)).first;
+    }
     lastFont_ = font;
     lastStyle_ = &found->second;
     return found->second;
@@ -202,7 +249,7 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
 
     const std::shared_ptr<GfxFont> &font = state->getFont();
     const int flags = font ? font->getFlags() : 0;
-    const FontNameStyle &style = fontNameStyle(font);
+    const FontNameStyle &style = fontNameStyle(font, record->text);
     record->bold = (flags & kFlagForceBold) != 0 || style.bold || emboldenedByStroke(state);
     record->italic = (flags & kFlagItalic) != 0 || style.italic;
     record->fontName = style.wordFontName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/FontGlyphText.h"
 #include "text/PdfFontName.h"
 #include "text/TextCharRecord.h"
 #include "text/WordAssembler.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class Gfx;
 class GfxFont;
@@ -44,6 +46,15 @@ public:
     // Destroys the page's records.
     void resetPageRecords() { records_.clear(); }
 
+    // What the program of the current font tells of its glyphs' text; null for a font whose PDF
+    // mapping stands. Kept per font for the life of the device.
+    FontGlyphText *fontGlyphText(GfxState *state);
+
+    // Glyphs of the last page started whose text nothing tells: they are left out of the
+    // records, and the fonts they belong to.
+    int untoldGlyphs() const { return untoldGlyphs_; }
+    const std::vector<std::string> &untoldFonts() const { return untoldFonts_; }
+
     // The size of the last page started, as laid out (turned by its rotation); 0 before any.
     double pageWidth() const { return pageWidth_; }
     double pageHeight() const { return pageHeight_; }
@@ -70,9 +81,15 @@ public:
 private:
     // Turns the character just given to the word assembly into a record, placed by the open word.
     void captureCharRecord(GfxState *state, double x, double y, const Unicode *u, int uLen);
-    const FontNameStyle &fontNameStyle(const std::shared_ptr<GfxFont> &font);
+    const FontNameStyle &fontNameStyle(const std::shared_ptr<GfxFont> &font,
+                                       const std::string &text);
 
     bool ok_ = true;
+    XRef *xref_ = nullptr;
+    // Per font dictionary (object number and generation).
+    std::unordered_map<unsigned long long, std::unique_ptr<FontGlyphText>> glyphTexts_;
+    int untoldGlyphs_ = 0;
+    std::vector<std::string> untoldFonts_;
     const InstalledFontList &fonts_;
     Gfx *gfx_ = nullptr;
     WordAssembler words_;

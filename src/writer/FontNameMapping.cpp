@@ -313,7 +313,126 @@ std::string_view StripSubsetTag(std::string_view name) {
     return plus == std::string_view::npos ? name : name.substr(plus + 1);
 }
 
-std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName) {
+namespace {
+
+// The class of a CJK face by the words of its name: brush faces (Kai, and the Wei-bei and
+// Xinwei faces nearest to it), Hei or Gothic faces (rounded ones too), else the Song, Ming or
+// Mincho faces that body text is set in. Words are split where the letter case turns, so that
+// "HiraMinProN" holds "min" and "KozGoPr6N" holds "go".
+enum class CjkClass { Song, Hei, Kai };
+
+CjkClass ClassOfCjkName(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    const auto has = [&](std::initializer_list<std::string_view> keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
+            return lower.find(key) != std::string::npos;
+        });
+    };
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool letter = upper || (c >= 'a' && c <= 'z');
+        if (!letter || (upper && !word.empty() && !(name[i - 1] >= 'A' && name[i - 1] <= 'Z'))) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        }
+        if (letter)
+            word += AsciiLower(c);
+    }
+    if (!word.empty())
+        words.push_back(word);
+    const auto hasWord = [&](std::string_view key) {
+        return std::find(words.begin(), words.end(), key) != words.end();
+    };
+    if (has({"kai", "楷", "weibei", "魏", "xinwei", "shuti", "舒体"}))
+        return CjkClass::Kai;
+    if (has({"hei", "黑", "gothic", "ゴシック", "kaku", "maru", "yuan", "圆", "gulim", "dotum",
+             "sans", "굴림", "돋움"}) ||
+        hasWord("go"))
+        return CjkClass::Hei;
+    return CjkClass::Song;
+}
+
+// The first installed stand-in of the group that holds `wordName`.
+const std::string *InstalledStandIn(const InstalledFontList &fonts, std::string_view wordName) {
+    for (const WindowsFamilyGroup &group : WindowsFamilyGroups()) {
+        if (std::find(group.wordNames.begin(), group.wordNames.end(), wordName) ==
+            group.wordNames.end())
+            continue;
+        for (std::string_view standIn : group.standIns) {
+            if (const std::string *face = fonts.FindCleaned(CleanFontName(standIn)))
+                return face;
+        }
+    }
+    return nullptr;
+}
+
+// The installed face that stands in for a CJK face of `script` and class: the families this
+// machine has of the same style and script, so the text keeps its look and, with advances that
+// can be read, its line breaks. A brush class without an installed face of its own takes the
+// serif face of its script. Null when the script has none installed.
+const std::string *CjkStandIn(const InstalledFontList &fonts, std::string_view script,
+                              CjkClass kind) {
+    struct Row {
+        std::string_view script;
+        std::string_view song, hei, kai;
+    };
+    static constexpr Row kRows[] = {
+        {"zh-CN", "SimSun", "SimHei", "KaiTi"},
+        {"zh-TW", "MingLiU", "Microsoft JhengHei", "DFKai-SB"},
+        {"ja", "MS Mincho", "MS Gothic", "MS Mincho"},
+        {"ko", "Batang", "Malgun Gothic", "Batang"},
+    };
+    for (const Row &row : kRows) {
+        if (row.script != script)
+            continue;
+        const std::string_view wanted = kind == CjkClass::Hei   ? row.hei
+                                        : kind == CjkClass::Kai ? row.kai
+                                                                : row.song;
+        if (const std::string *face = InstalledStandIn(fonts, wanted))
+            return face;
+        return InstalledStandIn(fonts, row.song);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string_view ScriptOfCollection(std::string_view collection) {
+    const auto endsWith = [&](std::string_view suffix) {
+        return collection.size() >= suffix.size() &&
+               collection.substr(collection.size() - suffix.size()) == suffix;
+    };
+    if (endsWith("-Japan1"))
+        return "ja";
+    if (endsWith("-GB1"))
+        return "zh-CN";
+    if (endsWith("-CNS1"))
+        return "zh-TW";
+    if (endsWith("-Korea1") || endsWith("-KR"))
+        return "ko";
+    return {};
+}
+
+std::string_view ScriptOfText(std::string_view text) {
+    bool han = false;
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        const char32_t c = decodeAt(text, pos, length);
+        if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF))
+            return "ja";
+        if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF))
+            return "ko";
+        han = han || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+    }
+    return han ? "zh-CN" : "";
+}
+
+std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName,
+                        std::string_view script) {
     if (fonts.Empty())
         return std::string(kFallbackFontName);
     const std::string cleaned = CleanFontName(StripSubsetTag(pdfName));
@@ -328,6 +447,12 @@ std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName
             row.equals ? lower == row.key : lower.find(row.key) != std::string::npos;
         if (matches)
             answer = row.wordName;
+    }
+    if (answer == kFallbackFontName) {
+        if (script.empty())
+            script = ScriptOfText(cleaned);
+        if (const std::string *standIn = CjkStandIn(fonts, script, ClassOfCjkName(cleaned)))
+            return *standIn;
     }
     return std::string(answer);
 }

@@ -62,8 +62,16 @@ std::string CleanFontName(std::string_view name);
 // Drops everything up to and including the last "+", the subset tag: "ABCDEF+ArialMT" -> "ArialMT".
 std::string_view StripSubsetTag(std::string_view name);
 
+// The script of a CJK font as the PDF tells it (its character collection, or the text set in
+// it): "ja", "ko", "zh-CN", "zh-TW"; empty when unknown or not CJK.
+std::string_view ScriptOfCollection(std::string_view collection);
+std::string_view ScriptOfText(std::string_view text);
+
 // The Word font name for a PDF font name: the installed family with the same cleaned name, else a
-// fixed table aimed at Chinese fonts, else the fallback. The subset tag may still be present.
-std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName);
+// fixed table aimed at Chinese fonts, else, for a CJK face (by `script`, or by the letters of its
+// name), the installed stand-in of its class and script, else the fallback. The subset tag may
+// still be present.
+std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName,
+                        std::string_view script = {});
 
 } // namespace quillmark

@@ -138,6 +138,33 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
     }
 }
 
+TEST(MapFontName, UnknownCjkFacesTakeTheInstalledFaceOfTheirClassAndScript) {
+    const InstalledFontList debian({"Liberation Sans", "Carlito", "Noto Sans CJK SC",
+                                    "Noto Serif CJK SC", "Noto Sans CJK JP", "Noto Serif CJK JP",
+                                    "Noto Serif CJK KR", "AR PL UMing TW"});
+    const struct {
+        const char *pdfName;
+        const char *script;
+        const char *wordName;
+    } cases[] = {
+        {"ABCDEF+HiraMinProN-W3", "ja", "Noto Serif CJK JP"},
+        {"HiraKakuProN-W6", "ja", "Noto Sans CJK JP"},
+        {"ShinGoPro-Medium", "ja", "Noto Sans CJK JP"},
+        {"FZSSK--GBK1-0", "zh-CN", "Noto Serif CJK SC"}, // a Song face by default
+        {"FZHei-B01", "zh-CN", "Noto Sans CJK SC"},
+        {"FZWeiBei-S03", "zh-CN", "Noto Serif CJK SC"}, // brush: no Kai face installed
+        {"DFMingStd-W5", "zh-TW", "AR PL UMing TW"},
+        {"SomeMyeongjo", "ko", "Noto Serif CJK KR"},
+        {"方正书宋", "", "Noto Serif CJK SC"}, // the name's letters tell the script
+        {"CenturyGothic", "", "Calibri"},      // not CJK: the fallback
+        {"HiraMinProN-W3", "", "Calibri"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pdfName);
+        EXPECT_EQ(MapFontName(debian, c.pdfName, c.script), c.wordName);
+    }
+}
+
 TEST(SystemInstalledFonts, IsSortedWithoutRepeatsAndCleaned) {
     const InstalledFontList &fonts = SystemInstalledFonts();
     ASSERT_FALSE(fonts.Empty());
