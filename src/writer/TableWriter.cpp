@@ -23,6 +23,8 @@ constexpr int kThinnestBorder = 2;
 constexpr int kThickestBorder = 96;
 // An empty cell's paragraph is one point high, so that it never makes its row taller.
 constexpr int kEmptyLineTwips = 20;
+// Text may end this far below its row, in points, and still fit it.
+constexpr double kRoundingRoom = 0.5;
 
 std::string hexColor(const RuleColor &c) {
     char buffer[8];
@@ -61,11 +63,27 @@ void appendEmptyParagraph(MarkupFragment &out) {
     out.Close();
 }
 
-// The cell's paragraphs, each spaced so that its first baseline lands where the PDF has it.
-void appendCellText(MarkupFragment &out, const PageTable &table, const TableCell &cell) {
+ColumnParagraphs paragraphsOf(const PageTable &table, const TableCell &cell) {
     const double left = table.columnEdges[static_cast<std::size_t>(cell.column)];
     const double right = table.columnEdges[static_cast<std::size_t>(cell.column + cell.columnSpan)];
-    const ColumnParagraphs paragraphs = BuildCellParagraphs(cell.lines, left, right);
+    return BuildCellParagraphs(cell.lines, left, right);
+}
+
+// Where the cell's text ends as LibreOffice sets its exact lines, from the page's top.
+double contentBottom(const PageTable &table, const TableCell &cell) {
+    double bottom = table.rowEdges[static_cast<std::size_t>(cell.row)];
+    for (const FlowParagraph &p : paragraphsOf(table, cell)) {
+        const TextCharRecord &head = *p.lines.front()->front();
+        const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
+        const double top = LineBaseline(head) - kBaselineShare * linePoints;
+        bottom = std::max(bottom, top) + static_cast<double>(p.lines.size()) * linePoints;
+    }
+    return bottom;
+}
+
+// The cell's paragraphs, each spaced so that its first baseline lands where the PDF has it.
+void appendCellText(MarkupFragment &out, const PageTable &table, const TableCell &cell) {
+    const ColumnParagraphs paragraphs = paragraphsOf(table, cell);
     if (paragraphs.empty()) {
         appendEmptyParagraph(out);
         return;
@@ -107,6 +125,14 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
                     static_cast<int>(i);
     }
 
+    // A row whose text fits it is as high as the PDF's, exactly; others grow as their text needs.
+    std::vector<bool> fits(rows, true);
+    for (const TableCell &cell : table.cells) {
+        const auto last = static_cast<std::size_t>(cell.row + cell.rowSpan - 1);
+        if (contentBottom(table, cell) > table.rowEdges[last + 1] + kRoundingRoom)
+            fits[last] = false;
+    }
+
     out.Start("w:tbl").Open();
     out.Start("w:tblPr").Open();
     out.Start("w:tblW")
@@ -136,7 +162,7 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
             out.Start("w:tblHeader").End();
         out.Start("w:trHeight")
             .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.rowEdges[r]), 1))
-            .Attribute("w:hRule", "atLeast")
+            .Attribute("w:hRule", fits[r] ? "exact" : "atLeast")
             .End();
         out.Close();
         for (std::size_t c = 0; c < columns;) {
