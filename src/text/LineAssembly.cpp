@@ -30,7 +30,9 @@ bool hasVisibleText(const LineGroup &line) {
                        [](const TextCharRecord *r) { return !IsBlankText(r->text); });
 }
 
-void setLineExtents(LineGroup &line, int index) {
+} // namespace
+
+void SetLineExtents(LineGroup &line, int index) {
     TextCharRecord &head = *line.front();
     double top = kNoTop;
     double bottom = 0;
@@ -54,8 +56,6 @@ void setLineExtents(LineGroup &line, int index) {
     const TextCharRecord &end = last == line.rend() ? *line.back() : **last;
     head.lineWidth = &end != &head ? end.x - head.x + end.width : head.width;
 }
-
-} // namespace
 
 LineList buildPageLines(const CharacterList &records) {
     LineList lines;
@@ -91,7 +91,7 @@ LineList buildPageLines(const CharacterList &records) {
         return a.front()->top < b.front()->top;
     });
     for (std::size_t k = 0; k < lines.size(); ++k)
-        setLineExtents(lines[k], static_cast<int>(k));
+        SetLineExtents(lines[k], static_cast<int>(k));
     return lines;
 }
 

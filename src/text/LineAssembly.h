@@ -12,4 +12,8 @@ namespace quillmark {
 // stays in the line but shows nothing). The records stay owned by `records`.
 LineList buildPageLines(const CharacterList &records);
 
+// Sets the line head's extents from the line's records (sorted left to right) and its index:
+// lineIndex, lineTop, lineBottom, lineTop2 and lineWidth.
+void SetLineExtents(LineGroup &line, int index);
+
 } // namespace quillmark

@@ -222,7 +222,73 @@ ColumnEdges edgesOf(const TextSection &section, const std::vector<LineFacts> &li
     return edges;
 }
 
+ColumnParagraphs paragraphsOf(const std::vector<LineFacts> &lines, const ColumnEdges &edges,
+                              double bodySize) {
+    ColumnParagraphs paragraphs;
+    std::vector<LineFacts> current;
+    for (const LineFacts &facts : lines) {
+        if (!current.empty() && !continues(current, facts, edges)) {
+            paragraphs.push_back(finish(current, edges, bodySize));
+            current.clear();
+        }
+        current.push_back(facts);
+    }
+    if (!current.empty())
+        paragraphs.push_back(finish(current, edges, bodySize));
+    return paragraphs;
+}
+
 } // namespace
+
+ColumnParagraphs BuildCellParagraphs(const LineList &lines, double left, double right) {
+    std::vector<LineFacts> facts;
+    for (const LineGroup &line : lines)
+        if (!line.empty())
+            facts.push_back(factsOf(line));
+    if (facts.empty())
+        return {};
+    ColumnEdges edges;
+    edges.columnLeft = left;
+    edges.columnRight = right;
+    edges.pageRight = right;
+    edges.textLeft = 1e9;
+    edges.textRight = -1e9;
+    for (const LineFacts &f : facts) {
+        edges.textLeft = std::min(edges.textLeft, f.left);
+        edges.textRight = std::max(edges.textRight, f.right);
+    }
+    ColumnParagraphs paragraphs = paragraphsOf(facts, edges, 0);
+    // Text that hugs the cell's right edge, or sits in its middle, keeps that place; other text
+    // starts where the PDF has it and may use the cell's width to its right edge, so that a wider
+    // stand-in font does not wrap it.
+    for (FlowParagraph &p : paragraphs) {
+        double minLeft = 1e9, maxRight = -1e9;
+        for (const LineGroup *line : p.lines) {
+            const TextCharRecord &head = *line->front();
+            minLeft = std::min(minLeft, head.x);
+            maxRight = std::max(maxRight, head.x + std::max(head.lineWidth, 0.0));
+        }
+        const double leftGap = std::max(minLeft - left, 0.0);
+        const double rightGap = std::max(right - maxRight, 0.0);
+        const double size = std::max(p.fontSize, 1.0);
+        if (std::fabs(leftGap - rightGap) <= std::max(kSameEdge, 0.1 * (leftGap + rightGap)) &&
+            leftGap > size) {
+            p.alignment = ParagraphAlignment::Centre;
+            p.leftIndent = p.rightIndent = p.firstLineIndent = 0;
+        } else if (rightGap < 0.5 * leftGap && leftGap > size) {
+            p.alignment = ParagraphAlignment::Right;
+            p.leftIndent = p.firstLineIndent = 0;
+            p.rightIndent = rightGap;
+        } else {
+            if (p.alignment != ParagraphAlignment::Justified)
+                p.alignment = ParagraphAlignment::Left;
+            p.leftIndent = std::max(p.leftIndent, 0.0);
+            p.firstLineIndent = std::max(p.firstLineIndent, -p.leftIndent);
+            p.rightIndent = 0;
+        }
+    }
+    return paragraphs;
+}
 
 double BodyFontSize(const LineList &lines) {
     std::map<double, std::size_t> sizes;
@@ -259,18 +325,7 @@ std::vector<ColumnParagraphs> BuildParagraphs(const TextSection &section, double
             columns.push_back(std::move(paragraphs));
             continue;
         }
-        const ColumnEdges edges = edgesOf(section, lines);
-        std::vector<LineFacts> current;
-        for (const LineFacts &facts : lines) {
-            if (!current.empty() && !continues(current, facts, edges)) {
-                paragraphs.push_back(finish(current, edges, bodySize));
-                current.clear();
-            }
-            current.push_back(facts);
-        }
-        if (!current.empty())
-            paragraphs.push_back(finish(current, edges, bodySize));
-        columns.push_back(std::move(paragraphs));
+        columns.push_back(paragraphsOf(lines, edgesOf(section, lines), bodySize));
     }
     return columns;
 }

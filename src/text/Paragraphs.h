@@ -32,6 +32,10 @@ using ColumnParagraphs = std::vector<FlowParagraph>;
 // against which headings are told.
 std::vector<ColumnParagraphs> BuildParagraphs(const TextSection &section, double bodySize);
 
+// Groups the lines of one table cell, whose text area runs from `left` to `right`, into
+// paragraphs as a column's; indents keep the text inside the cell, and no line is a heading.
+ColumnParagraphs BuildCellParagraphs(const LineList &lines, double left, double right);
+
 // The font size most characters of the page's lines have (0 for none).
 double BodyFontSize(const LineList &lines);
 

@@ -3,10 +3,10 @@
 #include "text/Paragraphs.h"
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
-#include "writer/GlyphAdvances.h"
+#include "writer/FlowParagraphMarkup.h"
 #include "writer/MarkupFragment.h"
-#include "writer/ParagraphFit.h"
 #include "writer/ParagraphWriter.h"
+#include "writer/TableWriter.h"
 #include "writer/WordUnits.h"
 
 #include <algorithm>
@@ -18,176 +18,90 @@ namespace quillmark {
 
 namespace {
 
-constexpr const char *kHeadingStyles[] = {"Heading1", "Heading2", "Heading3"};
-
-// A stretch of one paragraph's text in one format.
-struct FlowRun {
-    const TextCharRecord *format = nullptr; // whose properties the run has
-    bool tabBefore = false;
-    std::string text;
-};
-
-int offsetHalfPoints(const TextCharRecord &r) {
-    return r.hasVerticalOffset ? WholeHalfPoints(r.verticalOffset, -kMaxHalfPoints) : 0;
-}
-
-// Records whose runs would be written alike.
-bool sameFormat(const TextCharRecord &a, const TextCharRecord &b) {
-    return a.fontName == b.fontName &&
-           WholeHalfPoints(a.fontSize, kLeastFontHalfPoints) ==
-               WholeHalfPoints(b.fontSize, kLeastFontHalfPoints) &&
-           std::equal(a.color, a.color + 3, b.color) && a.bold == b.bold && a.italic == b.italic &&
-           a.invisible == b.invisible && offsetHalfPoints(a) == offsetHalfPoints(b);
-}
-
-bool isSpace(char c) {
-    return c == ' ';
-}
-
-void trimTrailingSpaces(std::vector<FlowRun> &runs) {
-    while (!runs.empty()) {
-        std::string &text = runs.back().text;
-        while (!text.empty() && isSpace(text.back()))
-            text.pop_back();
-        if (!text.empty() || runs.back().tabBefore)
-            return;
-        runs.pop_back();
-    }
-}
-
-// True when the word broken at the end of the text so far goes on in `next`: the text ends in a
-// letter and a hyphen, and the next line starts with a small letter.
-bool hyphenJoins(const std::vector<FlowRun> &runs, std::string_view next) {
-    if (runs.empty() || next.empty())
-        return false;
-    const std::string &text = runs.back().text;
-    if (text.size() < 2 || text.back() != '-')
-        return false;
-    const unsigned char before = static_cast<unsigned char>(text[text.size() - 2]);
-    const bool letterBefore = std::isalpha(before) || before >= 0x80;
-    return letterBefore && next.front() >= 'a' && next.front() <= 'z';
-}
-
-bool endsWithSoftHyphen(const std::string &text) {
-    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\xC2\xAD") == 0;
-}
-
-// The paragraph's text in runs: lines joined by a space, or without one where a hyphen or a soft
-// hyphen broke a word at the line end (the hyphen goes).
-std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
-    std::vector<FlowRun> runs;
-    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
-        const LineGroup &line = *paragraph.lines[l];
-        std::size_t first = 0, last = line.size();
-        if (l > 0) {
-            // A continued line starts with its first visible character.
-            while (first < last && IsBlankText(line[first]->text))
-                ++first;
-            if (first == last)
-                continue;
-            trimTrailingSpaces(runs);
-            if (!runs.empty()) {
-                std::string &text = runs.back().text;
-                if (endsWithSoftHyphen(text))
-                    text.resize(text.size() - 2);
-                else if (hyphenJoins(runs, line[first]->text))
-                    text.pop_back();
-                else
-                    text += ' ';
-            }
-        }
-        for (std::size_t i = first; i < last; ++i) {
-            const TextCharRecord &r = *line[i];
-            const bool tab = r.tabBefore && !IsBlankText(r.text);
-            if (r.text.empty() && !tab)
-                continue;
-            if (tab || runs.empty() || !sameFormat(*runs.back().format, r))
-                runs.push_back({&r, tab, std::string()});
-            runs.back().text += r.text;
-        }
-    }
-    trimTrailingSpaces(runs);
-    return runs;
-}
-
-void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
-    const TextCharRecord &r = *run.format;
-    out.Start("w:r").OpenInline();
-    out.Start("w:rPr").Open();
-    AppendRunFace(out, r);
-    if (spacingTwips != 0)
-        out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
-    if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)
-        out.Start("w:position").Attribute("w:val", offsetHalfPoints(r)).End();
-    if (r.invisible)
-        AppendTransparentFill(out, r.color);
-    out.Close();
-    if (run.tabBefore)
-        out.Start("w:tab").End();
-    out.Start("w:t").Attribute("xml:space", "preserve").Text(run.text);
-    out.Close();
-}
-
-const char *justification(ParagraphAlignment alignment) {
-    switch (alignment) {
-    case ParagraphAlignment::Centre:
-        return "center";
-    case ParagraphAlignment::Right:
-        return "right";
-    case ParagraphAlignment::Justified:
-        return "both";
-    case ParagraphAlignment::Left:
-        break;
-    }
-    return "left";
-}
-
-// The paragraph's properties, in the order the file format sets them.
-void appendParagraphProperties(MarkupFragment &out, const FlowParagraph &p, int beforeTwips,
-                               int lineTwips) {
-    const TextCharRecord &head = *p.lines.front()->front();
-    out.Start("w:pPr").Open();
-    if (p.headingLevel >= 1 && p.headingLevel <= 3)
-        out.Start("w:pStyle").Attribute("w:val", kHeadingStyles[p.headingLevel - 1]).End();
-    const int tabs = std::min(head.tabCount, kMaxTabStops);
-    if (p.keepsTabs && tabs > 0) {
-        out.Start("w:tabs").Open();
-        for (int i = 0; i < tabs; ++i) {
-            // Whole points from the column edge, as the exact layout places them.
-            const double stop = head.tabStops[static_cast<std::size_t>(i)] - head.columnLeft;
-            out.Start("w:tab")
-                .Attribute("w:val", "left")
-                .Attribute("w:pos", WholeNumber(std::trunc(stop) * kTwipsPerPoint,
-                                                [](double v) { return v; }))
-                .End();
-        }
-        out.Close();
-    }
-    out.Start("w:spacing")
-        .Attribute("w:before", beforeTwips)
-        .Attribute("w:after", "0")
-        .Attribute("w:line", lineTwips)
-        .Attribute("w:lineRule", "exact")
-        .End();
-    out.Start("w:ind")
-        .Attribute("w:left", TruncatedTwips(p.leftIndent))
-        .Attribute("w:right", WholeTwips(p.rightIndent));
-    if (p.firstLineIndent >= 0)
-        out.Attribute("w:firstLine", WholeTwips(p.firstLineIndent));
-    else
-        out.Attribute("w:hanging", WholeTwips(-p.firstLineIndent));
-    out.End();
-    out.Start("w:jc").Attribute("w:val", justification(p.alignment)).End();
-    out.Start("w:rPr").Open();
-    AppendRunFace(out, head);
-    out.Close();
-    out.Close();
-}
-
 void appendColumnBreak(MarkupFragment &out) {
     out.Start("w:r").Open();
     out.Start("w:br").Attribute("w:type", "column").End();
     out.Close();
+}
+
+// Paragraphs and tables of a section in writing order: a column's items top to bottom, the
+// columns left to right. `breakAfter` ends the item's column.
+struct Placed {
+    const FlowParagraph *paragraph = nullptr;
+    const PageTable *table = nullptr;
+    int column = 0;
+    bool breakAfter = false;
+};
+
+bool singleColumn(const TextSection &section) {
+    return section.columns.size() == 1 &&
+           section.columns.front().front()->front()->columnCount <= 1;
+}
+
+double sectionTopOf(const TextSection &section) {
+    double top = 1e9;
+    for (const auto &column : section.columns)
+        for (const LineGroup *line : column)
+            top = std::min(top, line->front()->lineTop);
+    return top;
+}
+
+// Where a table goes: at the end of the last section that starts above it, or at the start of
+// the next one, when that section is a single column (sections never run past a table, so the
+// table lies between them); else in a section of its own before section `section`.
+struct TablePlace {
+    std::size_t section = 0;
+    enum Kind { AtEnd, AtStart, OwnSection } kind = AtEnd;
+};
+
+TablePlace placeOf(const std::vector<TextSection> &sections, const PageTable &table) {
+    std::size_t above = sections.size();
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (sectionTopOf(sections[i]) < table.Top())
+            above = i;
+    const std::size_t next = above == sections.size() ? 0 : above + 1;
+    if (above < sections.size() && singleColumn(sections[above]))
+        return {above, TablePlace::AtEnd};
+    if (next < sections.size() && singleColumn(sections[next]))
+        return {next, TablePlace::AtStart};
+    return {next, TablePlace::OwnSection};
+}
+
+} // namespace
+
+namespace {
+
+// Writes a table after a spacer paragraph that holds the gap above it (and, first on the page,
+// the page's floating graphics); `bottom` moves to the table's foot.
+void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double columnLeft,
+                double &bottom, const std::function<void(CMarkup &)> &floatingRuns) {
+    const PageTable &table = *item.table;
+    const int gapTwips = std::max(WholeTwips(table.Top() - bottom), 1);
+    MarkupFragment spacer;
+    spacer.Start("w:pPr").Open();
+    spacer.Start("w:spacing")
+        .Attribute("w:before", "0")
+        .Attribute("w:after", "0")
+        .Attribute("w:line", gapTwips)
+        .Attribute("w:lineRule", "exact")
+        .End();
+    spacer.Start("w:rPr").Open();
+    spacer.Start("w:sz").Attribute("w:val", "2").End();
+    spacer.Close();
+    spacer.Close();
+    xml.AddElement("w:p");
+    xml.EnterElement();
+    xml.AddSubDoc(spacer);
+    if (state.graphicsPage != state.pageNumber) {
+        floatingRuns(xml);
+        state.graphicsPage = state.pageNumber;
+    }
+    xml.LeaveElement();
+    MarkupFragment markup;
+    AppendTable(markup, table, columnLeft);
+    xml.AddSubDoc(markup);
+    bottom += gapTwips / kTwipsPerPoint + (table.Bottom() - table.Top());
+    state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 
 } // namespace
@@ -197,34 +111,77 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
     state.pageNumber = pageNumber;
     const auto floatingRuns = FloatingRunsOf(layout, graphicsRuns);
     const double bodySize = BodyFontSize(layout.lines);
-    GlyphAdvances &advances = ThreadGlyphAdvances();
-    const int count = static_cast<int>(layout.sections.size());
-    for (int i = 0; i < count; ++i) {
-        const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
+    const std::size_t sectionCount = layout.sections.size();
+    std::vector<TablePlace> places;
+    for (const PageTable &table : layout.tables)
+        places.push_back(placeOf(layout.sections, table));
+    // Word sections in writing order: a page section, or (index sectionCount + k) the tables
+    // that stand in a section of their own before page section k.
+    std::vector<std::size_t> blocks;
+    for (std::size_t k = 0; k <= sectionCount; ++k) {
+        if (std::any_of(places.begin(), places.end(), [k](const TablePlace &place) {
+                return place.kind == TablePlace::OwnSection && place.section == k;
+            }))
+            blocks.push_back(sectionCount + 1 + k);
+        if (k < sectionCount)
+            blocks.push_back(k);
+    }
+    const int count = static_cast<int>(blocks.size());
+    for (int b = 0; b < count; ++b) {
+        const std::size_t block = blocks[static_cast<std::size_t>(b)];
+        if (block > sectionCount) {
+            double bottom = state.sectionTop;
+            for (std::size_t t = 0; t < layout.tables.size(); ++t)
+                if (places[t].kind == TablePlace::OwnSection &&
+                    places[t].section == block - sectionCount - 1)
+                    writeTable(state, xml, Placed{nullptr, &layout.tables[t], 0, false}, 0, bottom,
+                               floatingRuns);
+            SectionGeometry geometry;
+            geometry.pageWidth = layout.pageWidth;
+            geometry.pageHeight = layout.pageHeight;
+            WritePageSectionBreak(state, xml, geometry, b, count);
+            state.sectionTop = state.sectionBottom;
+            continue;
+        }
+        const TextSection &section = layout.sections[block];
         const std::vector<ColumnParagraphs> columns = BuildParagraphs(section, bodySize);
-        // Paragraphs in writing order, with the column break each one ends with.
-        struct Placed {
-            const FlowParagraph *paragraph;
-            bool breakAfter;
-        };
         std::vector<Placed> placed;
-        for (const ColumnParagraphs &column : columns) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const ColumnParagraphs &column = columns[c];
             if (column.empty())
                 continue;
             const TextCharRecord &head = *column.front().lines.front()->front();
             if (head.columnBreakBefore && !placed.empty())
                 placed.back().breakAfter = true;
             for (const FlowParagraph &paragraph : column)
-                placed.push_back({&paragraph, false});
+                placed.push_back({&paragraph, nullptr, static_cast<int>(c), false});
+        }
+        std::size_t startTables = 0;
+        for (std::size_t t = 0; t < layout.tables.size(); ++t) {
+            if (places[t].section != block || places[t].kind == TablePlace::OwnSection)
+                continue;
+            Placed item;
+            item.table = &layout.tables[t];
+            if (places[t].kind == TablePlace::AtStart)
+                placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(startTables++), item);
+            else
+                placed.push_back(item);
         }
 
         // Where the paragraph above ends, as LibreOffice sets exact lines, from the page's top.
         double bottom = state.sectionTop;
+        int currentColumn = placed.empty() ? 0 : placed.front().column;
         for (const Placed &item : placed) {
+            if (item.table) {
+                writeTable(state, xml, item, 0, bottom, floatingRuns);
+                continue;
+            }
+            // A new Word column starts again at the section's top.
             const FlowParagraph &p = *item.paragraph;
             const TextCharRecord &head = *p.lines.front()->front();
-            if (head.columnBreakBefore)
+            if (item.column != currentColumn && head.columnBreakBefore)
                 bottom = state.sectionTop;
+            currentColumn = item.column;
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);
             const double linePoints = lineTwips / kTwipsPerPoint;
             const double top = LineBaseline(head) - kBaselineShare * linePoints;
@@ -234,11 +191,9 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             state.sectionBottom = std::max(state.sectionBottom, bottom);
 
             MarkupFragment properties;
-            appendParagraphProperties(properties, p, beforeTwips, lineTwips);
+            AppendFlowParagraphProperties(properties, p, beforeTwips, lineTwips);
             MarkupFragment runs;
-            const int spacing = ParagraphFitTwips(p, advances);
-            for (const FlowRun &run : paragraphRuns(p))
-                appendRun(runs, run, spacing);
+            AppendFlowParagraphRuns(runs, p);
             if (item.breakAfter)
                 appendColumnBreak(runs);
 
@@ -253,7 +208,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             }
             xml.LeaveElement();
         }
-        WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
+        WritePageSectionBreak(state, xml, SectionGeometryOf(section), b, count);
         state.sectionTop = state.sectionBottom;
     }
     if (count > 0)

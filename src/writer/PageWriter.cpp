@@ -4,10 +4,12 @@
 #include "graphics/ImageOutputDev.h"
 #include "graphics/ImagePostProcessing.h"
 #include "graphics/PictureWriter.h"
+#include "graphics/TableRules.h"
 #include "text/DuplicateText.h"
 #include "text/LineAssembly.h"
 #include "text/OverlappingLines.h"
 #include "text/Sections.h"
+#include "text/TableDetection.h"
 #include "text/TextOutputDev.h"
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
@@ -80,7 +82,34 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
     }
 }
 
-PageLayout AnalysePage(CharacterList &records, bool fitRuns) {
+namespace {
+
+// Columns are found in each band of lines between two tables on its own, and each band starts a
+// section: no section runs past a table, which then stands between sections.
+void DetectColumnsBetweenTables(LineList &lines, const std::vector<PageTable> &tables) {
+    std::size_t first = 0;
+    while (first < lines.size()) {
+        const double top = lines[first].front()->lineTop;
+        std::size_t end = first + 1;
+        const auto tablesAbove = [&tables](double y) {
+            return std::count_if(tables.begin(), tables.end(),
+                                 [y](const PageTable &t) { return t.Top() < y; });
+        };
+        const auto band = tablesAbove(top);
+        while (end < lines.size() && tablesAbove(lines[end].front()->lineTop) == band)
+            ++end;
+        LineList part(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                      lines.begin() + static_cast<std::ptrdiff_t>(end));
+        detectColumnRegions(part);
+        if (first > 0)
+            lines[first].front()->sectFlag = 1;
+        first = end;
+    }
+}
+
+} // namespace
+
+PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules) {
     PageLayout layout;
     RemoveDuplicateCharacters(records);
     layout.lines = buildPageLines(records);
@@ -91,7 +120,19 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns) {
     }
     MarkVerticalOffsets(layout.lines);
     SetLineSpaceWidths(layout.lines);
-    detectColumnRegions(layout.lines);
+    if (tableRules) {
+        layout.tables = TakeTables(layout.lines, *tableRules);
+        for (PageTable &table : layout.tables)
+            for (TableCell &cell : table.cells)
+                AnalyseGaps(cell.lines, records);
+        // The lines left are numbered again: a line's index is its place in the list.
+        for (std::size_t k = 0; k < layout.lines.size(); ++k)
+            layout.lines[k].front()->lineIndex = static_cast<int>(k);
+    }
+    if (layout.tables.empty())
+        detectColumnRegions(layout.lines);
+    else
+        DetectColumnsBetweenTables(layout.lines, layout.tables);
     AnalyseGaps(layout.lines, records);
     layout.sections = buildSections(layout.lines);
     std::vector<RotatedLine> setApart = TakeOverlappingLines(layout.sections);
@@ -366,8 +407,14 @@ void WriteFloatingOnlyPage(PageWriterState &state, int pageNumber, const PageLay
 int WritePage(CConverterSession &session) {
     const bool flowing = session.Layout() == DocumentLayout::Flow;
     // Flowing text is set by Word: runs are not fitted to the PDF's character positions.
-    PageLayout layout = AnalysePage(session.PageRecords(), !flowing);
     GraphicsList *graphics = &session.PageGraphics();
+    // Flowing text writes tables, whose borders and shading are drawn rules and boxes.
+    PageRules rules;
+    if (flowing && graphics)
+        rules = CollectPageRules(*graphics);
+    PageLayout layout = AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr);
+    if (!layout.tables.empty() && graphics)
+        DropTableGraphics(*graphics, rules, layout.tables);
     const bool hasGraphics = graphics && !graphics->empty();
     if (layout.pageWidth <= 0 || layout.pageHeight <= 0) {
         layout.pageWidth = session.PageWidth();

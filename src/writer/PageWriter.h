@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/RotatedText.h"
+#include "text/TableModel.h"
 #include "text/TextCharRecord.h"
 #include "writer/SectionProperties.h"
 
@@ -69,6 +70,8 @@ struct PageLayout {
     // Text written as text boxes: turned and vertical lines, and lines set apart because they
     // overlap the line above them.
     std::vector<RotatedLine> boxed;
+    // Tables of the flowing layout, top to bottom; their text is in their cells, not in `lines`.
+    std::vector<PageTable> tables;
     double pageWidth = 0; // from the page's characters, for a page without lines
     double pageHeight = 0;
 };
@@ -76,7 +79,10 @@ struct PageLayout {
 // Runs the text analysis of a page: lines, raised and lowered characters, space widths, column
 // regions, gaps (inserted spaces join `records`), sections and the line-above links; with
 // `fitRuns`, each run's spacing and scale so that it ends where the PDF's next character starts.
-PageLayout AnalysePage(CharacterList &records, bool fitRuns = true);
+// With `tableRules`, the page's tables are found first (from those rules and the text) and their
+// text is set apart in `tables`.
+PageLayout AnalysePage(CharacterList &records, bool fitRuns = true,
+                       const PageRules *tableRules = nullptr);
 
 // Links the head of every line to the line above it (lineAbove), within and across sections.
 void LinkLinesAbove(std::vector<TextSection> &sections);

@@ -1,0 +1,219 @@
+#include "graphics/TableRules.h"
+
+#include "graphics/PathClassification.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace quillmark {
+
+namespace {
+
+// A side straighter than this (points across its length) is horizontal or vertical.
+constexpr double kStraight = 0.5;
+// Shorter sides are no rules.
+constexpr double kShortestRule = 1.0;
+// A filled rectangle at most this thick is drawn as a rule.
+constexpr double kThickestRule = 2.5;
+// Paint lighter than this in every channel does not show on the page.
+constexpr int kWhite = 245;
+
+bool isWhite(const RuleColor &c) {
+    return c[0] >= kWhite && c[1] >= kWhite && c[2] >= kWhite;
+}
+
+bool dashedPath(const PageGraphic &path) {
+    return std::any_of(path.dashArray.begin(), path.dashArray.end(),
+                       [](double d) { return d > 0; });
+}
+
+// The subpaths of a path: [first, end) segment ranges, each starting at a move.
+std::vector<std::pair<std::size_t, std::size_t>> subpathsOf(const std::vector<PathSegment> &s) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i].kind == PathSegment::Move || ranges.empty())
+            ranges.push_back({i, i + 1});
+        else
+            ranges.back().second = i + 1;
+    }
+    return ranges;
+}
+
+// The corners of a subpath when it is an axis-aligned rectangle: left, top, right, bottom.
+bool rectangleOf(const std::vector<PathSegment> &s, std::size_t first, std::size_t end,
+                 std::array<double, 4> &box) {
+    std::vector<PointF> points;
+    for (std::size_t i = first; i < end; ++i) {
+        if (s[i].kind == PathSegment::Curve)
+            return false;
+        points.push_back(s[i].points[0]);
+    }
+    if (points.size() == 5 && std::fabs(points[4].x - points[0].x) <= kStraight &&
+        std::fabs(points[4].y - points[0].y) <= kStraight)
+        points.pop_back();
+    if (points.size() != 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PointF &a = points[i], &b = points[(i + 1) % 4];
+        if (std::fabs(a.x - b.x) > kStraight && std::fabs(a.y - b.y) > kStraight)
+            return false;
+    }
+    box = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const PointF &p : points) {
+        box[0] = std::min(box[0], static_cast<double>(p.x));
+        box[1] = std::min(box[1], static_cast<double>(p.y));
+        box[2] = std::max(box[2], static_cast<double>(p.x));
+        box[3] = std::max(box[3], static_cast<double>(p.y));
+    }
+    return true;
+}
+
+void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
+             std::size_t end) {
+    std::array<double, 4> box{};
+    if (!rectangleOf(path.segments, first, end, box) || isWhite(path.fillRgb))
+        return;
+    const double width = box[2] - box[0], height = box[3] - box[1];
+    PageRule rule;
+    rule.color = path.fillRgb;
+    rule.graphic = graphic;
+    rule.subpath = static_cast<int>(first);
+    if (height <= kThickestRule && width >= std::max(kShortestRule, height)) {
+        rule.horizontal = true;
+        rule.position = (box[1] + box[3]) / 2;
+        rule.from = box[0];
+        rule.to = box[2];
+        rule.width = std::max(height, 0.25);
+        out.rules.push_back(rule);
+    } else if (width <= kThickestRule && height >= std::max(kShortestRule, width)) {
+        rule.horizontal = false;
+        rule.position = (box[0] + box[2]) / 2;
+        rule.from = box[1];
+        rule.to = box[3];
+        rule.width = std::max(width, 0.25);
+        out.rules.push_back(rule);
+    } else if (width > kThickestRule && height > kThickestRule) {
+        out.boxes.push_back(
+            {box[0], box[1], box[2], box[3], path.fillRgb, graphic, static_cast<int>(first)});
+    }
+}
+
+void addSide(std::vector<PageRule> &sides, PointF a, PointF b, const PageRule &style, bool &pure) {
+    const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
+    PageRule rule = style;
+    if (dy <= kStraight && dx >= kShortestRule) {
+        rule.horizontal = true;
+        rule.position = (a.y + b.y) / 2;
+        rule.from = std::min(a.x, b.x);
+        rule.to = std::max(a.x, b.x);
+    } else if (dx <= kStraight && dy >= kShortestRule) {
+        rule.horizontal = false;
+        rule.position = (a.x + b.x) / 2;
+        rule.from = std::min(a.y, b.y);
+        rule.to = std::max(a.y, b.y);
+    } else {
+        // A short step of a rounded corner or a slanted side: the subpath is no set of rules.
+        pure = pure && dx < kShortestRule && dy < kShortestRule;
+        return;
+    }
+    sides.push_back(rule);
+}
+
+void addStroke(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
+               std::size_t end) {
+    if (isWhite(path.strokeRgb))
+        return;
+    PageRule style;
+    style.width = path.lineWidth;
+    style.color = path.strokeRgb;
+    style.dashed = dashedPath(path);
+    style.graphic = graphic;
+    style.subpath = static_cast<int>(first);
+    std::vector<PageRule> sides;
+    bool pure = true;
+    const std::vector<PathSegment> &s = path.segments;
+    PointF start = s[first].points[0], current = start;
+    for (std::size_t i = first; i < end; ++i) {
+        const PathSegment &segment = s[i];
+        if (segment.kind == PathSegment::Curve) {
+            pure = false;
+        } else if (segment.kind == PathSegment::Line) {
+            addSide(sides, current, segment.points[0], style, pure);
+        }
+        current = EndPoint(segment);
+        if (segment.closed)
+            addSide(sides, current, start, style, pure);
+    }
+    // Rules of a subpath that also draws something else stay its own: the subpath is kept whole.
+    for (PageRule &rule : sides) {
+        if (!pure)
+            rule.subpath = -1;
+        out.rules.push_back(rule);
+    }
+}
+
+} // namespace
+
+PageRules CollectPageRules(const GraphicsList &graphics) {
+    PageRules out;
+    for (std::size_t g = 0; g < graphics.size(); ++g) {
+        const PageGraphic &path = *graphics[g];
+        if (!path.isPath || path.masked || !HasShape(path) || path.opacity < 0.5)
+            continue;
+        for (const auto &[first, end] : subpathsOf(path.segments)) {
+            bool drawn = true;
+            for (std::size_t i = first; i < end; ++i)
+                drawn = drawn && !path.segments[i].ignored;
+            if (!drawn)
+                continue;
+            if (path.fill)
+                addFill(out, path, static_cast<int>(g), first, end);
+            else
+                addStroke(out, path, static_cast<int>(g), first, end);
+        }
+    }
+    return out;
+}
+
+void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
+                       const std::vector<PageTable> &tables) {
+    // A subpath goes when every rule it gave is drawn by a table.
+    std::map<std::pair<int, int>, int> unused; // (graphic, subpath) -> rules not taken
+    std::set<int> used;
+    for (const PageTable &table : tables)
+        used.insert(table.usedRules.begin(), table.usedRules.end());
+    std::set<std::pair<int, int>> dropped;
+    for (std::size_t i = 0; i < rules.rules.size(); ++i) {
+        const PageRule &rule = rules.rules[i];
+        if (rule.subpath < 0)
+            continue;
+        unused[{rule.graphic, rule.subpath}] += used.count(static_cast<int>(i)) ? 0 : 1;
+    }
+    for (const auto &[key, count] : unused)
+        if (count == 0)
+            dropped.insert(key);
+    for (const PageTable &table : tables)
+        for (int b : table.usedBoxes) {
+            const FilledBox &box = rules.boxes[static_cast<std::size_t>(b)];
+            dropped.insert({box.graphic, box.subpath});
+        }
+    std::set<int> touched;
+    for (const auto &[graphic, subpath] : dropped) {
+        if (graphic < 0 || static_cast<std::size_t>(graphic) >= graphics.size())
+            continue;
+        std::vector<PathSegment> &s = graphics[static_cast<std::size_t>(graphic)]->segments;
+        for (std::size_t i = static_cast<std::size_t>(subpath); i < s.size(); ++i) {
+            if (i > static_cast<std::size_t>(subpath) && s[i].kind == PathSegment::Move)
+                break;
+            s[i].ignored = true;
+        }
+        touched.insert(graphic);
+    }
+    for (int graphic : touched)
+        ClassifyPath(*graphics[static_cast<std::size_t>(graphic)]);
+}
+
+} // namespace quillmark

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "graphics/PageGraphic.h"
+#include "text/TableModel.h"
+
+namespace quillmark {
+
+// The straight rules and filled boxes of the page's paths: stroked horizontal and vertical lines
+// (the sides of stroked rectangles too) and thin filled rectangles become rules, wider filled
+// rectangles boxes. Parts already left out of the drawing and white paint are skipped.
+PageRules CollectPageRules(const GraphicsList &graphics);
+
+// Leaves out of the drawing every subpath whose rules and boxes the tables write themselves (as
+// cell borders and shading), so that they are not drawn twice.
+void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
+                       const std::vector<PageTable> &tables);
+
+} // namespace quillmark

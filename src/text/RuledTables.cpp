@@ -1,0 +1,270 @@
+#include "text/RuledTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quillmark {
+
+namespace {
+
+// Rules whose ends come this close (points, plus half their widths) meet.
+constexpr double kMeet = 2.5;
+// Rule positions this close are one grid edge.
+constexpr double kSameEdge = 1.5;
+// A cell edge is ruled when rules cover this share of it.
+constexpr double kCoveredShare = 0.6;
+// Pages with more rules than this are drawings, not tables.
+constexpr std::size_t kMostRules = 3000;
+// A filled box shades a cell it covers to this share, and is the shading when the cells cover
+// this share of it.
+constexpr double kShadeShare = 0.8;
+constexpr double kBoxTakenShare = 0.9;
+// Word's tables have at most 63 columns.
+constexpr std::size_t kMostColumns = 63;
+
+struct UnionFind {
+    std::vector<int> parent;
+    explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    int find(int i) {
+        while (parent[static_cast<std::size_t>(i)] != i)
+            i = parent[static_cast<std::size_t>(i)] =
+                parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        return i;
+    }
+    void join(int a, int b) { parent[static_cast<std::size_t>(find(a))] = find(b); }
+};
+
+bool meet(const PageRule &a, const PageRule &b) {
+    const double tolerance = kMeet + (a.width + b.width) / 2;
+    if (a.horizontal == b.horizontal)
+        return std::fabs(a.position - b.position) <= kSameEdge && a.from <= b.to + tolerance &&
+               b.from <= a.to + tolerance;
+    const PageRule &h = a.horizontal ? a : b;
+    const PageRule &v = a.horizontal ? b : a;
+    return v.position >= h.from - tolerance && v.position <= h.to + tolerance &&
+           h.position >= v.from - tolerance && h.position <= v.to + tolerance;
+}
+
+// Positions within kSameEdge of each other, averaged, ascending.
+std::vector<double> clusterPositions(std::vector<double> positions) {
+    std::sort(positions.begin(), positions.end());
+    std::vector<double> edges;
+    double sum = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (count > 0 && positions[i] - positions[i - 1] > kSameEdge) {
+            edges.push_back(sum / count);
+            sum = 0;
+            count = 0;
+        }
+        sum += positions[i];
+        ++count;
+    }
+    if (count > 0)
+        edges.push_back(sum / count);
+    return edges;
+}
+
+struct Grid {
+    const std::vector<PageRule> &all;
+    std::vector<int> horizontal, vertical; // rule indices
+    std::vector<double> xs, ys;
+
+    // The rule drawn along the edge at `position` from `from` to `to`, or null when rules cover
+    // too little of it.
+    const PageRule *along(bool isHorizontal, double position, double from, double to) const {
+        const std::vector<int> &pool = isHorizontal ? horizontal : vertical;
+        std::vector<std::pair<double, double>> spans;
+        const PageRule *best = nullptr;
+        double bestLength = 0;
+        for (int i : pool) {
+            const PageRule &r = all[static_cast<std::size_t>(i)];
+            if (std::fabs(r.position - position) > kSameEdge)
+                continue;
+            const double a = std::max(r.from, from), b = std::min(r.to, to);
+            if (b <= a)
+                continue;
+            spans.push_back({a, b});
+            if (b - a > bestLength) {
+                bestLength = b - a;
+                best = &r;
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        double covered = 0, end = from;
+        for (const auto &[a, b] : spans) {
+            const double start = std::max(a, end);
+            if (b > start) {
+                covered += b - start;
+                end = b;
+            }
+        }
+        return covered >= kCoveredShare * (to - from) ? best : nullptr;
+    }
+};
+
+CellBorder borderOf(const PageRule *rule) {
+    CellBorder border;
+    if (!rule)
+        return border;
+    border.present = true;
+    border.width = rule->width;
+    border.color = rule->color;
+    border.dashed = rule->dashed;
+    return border;
+}
+
+// The table of one connected set of rules, or false when they make no table.
+bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
+    std::vector<double> xs, ys;
+    for (int i : grid.vertical)
+        xs.push_back(grid.all[static_cast<std::size_t>(i)].position);
+    for (int i : grid.horizontal)
+        ys.push_back(grid.all[static_cast<std::size_t>(i)].position);
+    grid.xs = clusterPositions(xs);
+    grid.ys = clusterPositions(ys);
+    if (grid.xs.size() < 3 || grid.ys.size() < 3 || grid.xs.size() > kMostColumns + 1)
+        return false;
+    const std::size_t rows = grid.ys.size() - 1, columns = grid.xs.size() - 1;
+
+    // Neighbouring cells without a rule between them are one.
+    UnionFind merged(rows * columns);
+    auto at = [columns](std::size_t r, std::size_t c) { return static_cast<int>(r * columns + c); };
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (c + 1 < columns && !grid.along(false, grid.xs[c + 1], grid.ys[r], grid.ys[r + 1]))
+                merged.join(at(r, c), at(r, c + 1));
+            if (r + 1 < rows && !grid.along(true, grid.ys[r + 1], grid.xs[c], grid.xs[c + 1]))
+                merged.join(at(r, c), at(r + 1, c));
+        }
+    // Each merged cell must be a rectangle of grid cells.
+    struct Extent {
+        std::size_t r0 = SIZE_MAX, c0 = SIZE_MAX, r1 = 0, c1 = 0, count = 0;
+    };
+    std::vector<Extent> extents(rows * columns);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            Extent &e = extents[static_cast<std::size_t>(merged.find(at(r, c)))];
+            e.r0 = std::min(e.r0, r);
+            e.c0 = std::min(e.c0, c);
+            e.r1 = std::max(e.r1, r);
+            e.c1 = std::max(e.c1, c);
+            ++e.count;
+        }
+    std::vector<std::size_t> rowStarts, columnStarts;
+    table = PageTable();
+    table.ruled = true;
+    table.columnEdges = grid.xs;
+    table.rowEdges = grid.ys;
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Extent &e = extents[static_cast<std::size_t>(at(r, c))];
+            if (e.count == 0)
+                continue;
+            if (e.count != (e.r1 - e.r0 + 1) * (e.c1 - e.c0 + 1))
+                return false;
+            TableCell cell;
+            cell.row = static_cast<int>(e.r0);
+            cell.column = static_cast<int>(e.c0);
+            cell.rowSpan = static_cast<int>(e.r1 - e.r0 + 1);
+            cell.columnSpan = static_cast<int>(e.c1 - e.c0 + 1);
+            const double left = grid.xs[e.c0], right = grid.xs[e.c1 + 1];
+            const double top = grid.ys[e.r0], bottom = grid.ys[e.r1 + 1];
+            for (std::size_t k = e.c0; k <= e.c1; ++k) {
+                if (!cell.top.present)
+                    cell.top = borderOf(grid.along(true, top, grid.xs[k], grid.xs[k + 1]));
+                if (!cell.bottom.present)
+                    cell.bottom = borderOf(grid.along(true, bottom, grid.xs[k], grid.xs[k + 1]));
+            }
+            for (std::size_t k = e.r0; k <= e.r1; ++k) {
+                if (!cell.left.present)
+                    cell.left = borderOf(grid.along(false, left, grid.ys[k], grid.ys[k + 1]));
+                if (!cell.right.present)
+                    cell.right = borderOf(grid.along(false, right, grid.ys[k], grid.ys[k + 1]));
+            }
+            rowStarts.push_back(e.r0);
+            columnStarts.push_back(e.c0);
+            table.cells.push_back(cell);
+        }
+    std::sort(rowStarts.begin(), rowStarts.end());
+    std::sort(columnStarts.begin(), columnStarts.end());
+    const auto distinct = [](std::vector<std::size_t> &v) {
+        return static_cast<std::size_t>(std::unique(v.begin(), v.end()) - v.begin());
+    };
+    if (distinct(rowStarts) < 2 || distinct(columnStarts) < 2)
+        return false;
+
+    // Rules within the table are its borders.
+    const double tolerance = kMeet + kSameEdge;
+    for (const std::vector<int> *pool : {&grid.horizontal, &grid.vertical})
+        for (int i : *pool) {
+            const PageRule &r = grid.all[static_cast<std::size_t>(i)];
+            const double lo = r.horizontal ? table.Left() : table.Top();
+            const double hi = r.horizontal ? table.Right() : table.Bottom();
+            if (r.from >= lo - tolerance && r.to <= hi + tolerance)
+                table.usedRules.push_back(i);
+        }
+
+    // Filled boxes inside the table shade the cells they cover.
+    for (std::size_t b = 0; b < rules.boxes.size(); ++b) {
+        const FilledBox &box = rules.boxes[b];
+        if (box.left < table.Left() - tolerance || box.right > table.Right() + tolerance ||
+            box.top < table.Top() - tolerance || box.bottom > table.Bottom() + tolerance)
+            continue;
+        const double boxArea = (box.right - box.left) * (box.bottom - box.top);
+        double shadedArea = 0;
+        for (TableCell &cell : table.cells) {
+            const double left = grid.xs[static_cast<std::size_t>(cell.column)];
+            const double right = grid.xs[static_cast<std::size_t>(cell.column + cell.columnSpan)];
+            const double top = grid.ys[static_cast<std::size_t>(cell.row)];
+            const double bottom = grid.ys[static_cast<std::size_t>(cell.row + cell.rowSpan)];
+            const double w = std::min(right, box.right) - std::max(left, box.left);
+            const double h = std::min(bottom, box.bottom) - std::max(top, box.top);
+            if (w <= 0 || h <= 0)
+                continue;
+            if (w * h >= kShadeShare * (right - left) * (bottom - top)) {
+                cell.shaded = true;
+                cell.fill = box.color;
+                shadedArea += w * h;
+            }
+        }
+        if (boxArea > 0 && shadedArea >= kBoxTakenShare * boxArea)
+            table.usedBoxes.push_back(static_cast<int>(b));
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
+    std::vector<PageTable> tables;
+    const std::vector<PageRule> &all = rules.rules;
+    if (all.size() < 4 || all.size() > kMostRules)
+        return tables;
+    UnionFind sets(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (meet(all[i], all[j]))
+                sets.join(static_cast<int>(i), static_cast<int>(j));
+    std::vector<std::vector<int>> groups(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        groups[static_cast<std::size_t>(sets.find(static_cast<int>(i)))].push_back(
+            static_cast<int>(i));
+    for (const std::vector<int> &group : groups) {
+        if (group.size() < 4)
+            continue;
+        Grid grid{all, {}, {}, {}, {}};
+        for (int i : group)
+            (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
+                .push_back(i);
+        PageTable table;
+        if (tableOf(grid, rules, table))
+            tables.push_back(std::move(table));
+    }
+    std::sort(tables.begin(), tables.end(),
+              [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });
+    return tables;
+}
+
+} // namespace quillmark

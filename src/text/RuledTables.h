@@ -1,0 +1,17 @@
+#pragma once
+
+#include "text/TableModel.h"
+
+#include <vector>
+
+namespace quillmark {
+
+// The grids that the page's rules form, as tables without text: rules that meet (within a small
+// tolerance) make one grid; its column edges are where its vertical rules stand, its row edges
+// where its horizontal rules lie. Two neighbouring grid cells without a rule between them are
+// one merged cell; each cell edge takes the rule drawn along it as its border, and a filled box
+// that covers cells exactly becomes their shading. Only grids of at least two rows and two
+// columns of cells are tables: a lone box, or boxes in one row or one column, are not.
+std::vector<PageTable> FindRuledGrids(const PageRules &rules);
+
+} // namespace quillmark

@@ -1,0 +1,160 @@
+#include "text/TableDetection.h"
+
+#include "text/AlignedTables.h"
+#include "text/LineAssembly.h"
+#include "text/RuledTables.h"
+#include "text/TextUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillmark {
+
+namespace {
+
+// Characters whose baselines are this many font sizes apart are on one line of a cell.
+constexpr double kSameBaselineEms = 0.3;
+// A ruled grid needs text in this many cells to be a table.
+constexpr int kLeastTextCells = 2;
+
+// Index of the cell holding (x, y), or -1.
+class CellLookup {
+public:
+    explicit CellLookup(const PageTable &table)
+        : table_(table), rows_(table.rowEdges.size() - 1), columns_(table.columnEdges.size() - 1),
+          at_(rows_ * columns_, -1) {
+        for (std::size_t i = 0; i < table.cells.size(); ++i) {
+            const TableCell &cell = table.cells[i];
+            for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+                for (int c = cell.column; c < cell.column + cell.columnSpan; ++c)
+                    at_[static_cast<std::size_t>(r) * columns_ + static_cast<std::size_t>(c)] =
+                        static_cast<int>(i);
+        }
+    }
+    int find(double x, double y) const {
+        if (x < table_.Left() || x > table_.Right() || y < table_.Top() || y > table_.Bottom())
+            return -1;
+        const auto index = [](const std::vector<double> &edges, double v) {
+            const auto it = std::upper_bound(edges.begin() + 1, edges.end() - 1, v);
+            return static_cast<std::size_t>(it - edges.begin() - 1);
+        };
+        return at_[index(table_.rowEdges, y) * columns_ + index(table_.columnEdges, x)];
+    }
+
+private:
+    const PageTable &table_;
+    std::size_t rows_, columns_;
+    std::vector<int> at_;
+};
+
+double centreX(const TextCharRecord &r) {
+    return r.x + r.width / 2;
+}
+double centreY(const TextCharRecord &r) {
+    return (r.top + r.base) / 2;
+}
+
+bool hasVisible(const LineGroup &line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](const TextCharRecord *r) { return !IsBlankText(r->text); });
+}
+
+// Cells of the table that the lines put visible text in.
+int textCells(const LineList &lines, const PageTable &table) {
+    const CellLookup lookup(table);
+    std::vector<bool> used(table.cells.size(), false);
+    for (const LineGroup &line : lines)
+        for (const TextCharRecord *r : line)
+            if (!IsBlankText(r->text))
+                if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0)
+                    used[static_cast<std::size_t>(cell)] = true;
+    return static_cast<int>(std::count(used.begin(), used.end(), true));
+}
+
+// Moves the characters inside the table from `lines` into its cells.
+void carve(LineList &lines, PageTable &table) {
+    const CellLookup lookup(table);
+    std::vector<LineList> pieces(table.cells.size());
+    LineList kept;
+    for (LineGroup &line : lines) {
+        const int index = line.front()->lineIndex;
+        LineGroup outside;
+        std::vector<LineGroup> inside(table.cells.size());
+        bool taken = false;
+        for (TextCharRecord *r : line) {
+            const int cell = lookup.find(centreX(*r), centreY(*r));
+            if (cell < 0) {
+                outside.push_back(r);
+            } else {
+                inside[static_cast<std::size_t>(cell)].push_back(r);
+                taken = true;
+            }
+        }
+        if (!taken) {
+            kept.push_back(std::move(line));
+            continue;
+        }
+        for (std::size_t c = 0; c < inside.size(); ++c)
+            if (hasVisible(inside[c])) {
+                SetLineExtents(inside[c], index);
+                pieces[c].push_back(std::move(inside[c]));
+            }
+        if (hasVisible(outside)) {
+            SetLineExtents(outside, index);
+            kept.push_back(std::move(outside));
+        }
+    }
+    lines = std::move(kept);
+
+    for (std::size_t c = 0; c < pieces.size(); ++c) {
+        LineList &cellPieces = pieces[c];
+        std::stable_sort(cellPieces.begin(), cellPieces.end(),
+                         [](const LineGroup &a, const LineGroup &b) {
+                             return a.front()->base < b.front()->base;
+                         });
+        TableCell &cell = table.cells[c];
+        for (LineGroup &piece : cellPieces) {
+            const TextCharRecord &head = *piece.front();
+            if (!cell.lines.empty()) {
+                const TextCharRecord &last = *cell.lines.back().front();
+                if (std::fabs(head.base - last.base) <=
+                    kSameBaselineEms * std::max(head.fontSize, last.fontSize)) {
+                    LineGroup &joined = cell.lines.back();
+                    joined.insert(joined.end(), piece.begin(), piece.end());
+                    continue;
+                }
+            }
+            cell.lines.push_back(std::move(piece));
+        }
+        const double left = table.columnEdges[static_cast<std::size_t>(cell.column)];
+        for (LineGroup &line : cell.lines) {
+            const int index = line.front()->lineIndex;
+            std::stable_sort(
+                line.begin(), line.end(),
+                [](const TextCharRecord *a, const TextCharRecord *b) { return a->x < b->x; });
+            SetLineExtents(line, index);
+            line.front()->columnLeft = left;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
+    std::vector<PageTable> tables;
+    for (PageTable &table : FindRuledGrids(rules)) {
+        if (textCells(lines, table) < kLeastTextCells)
+            continue;
+        carve(lines, table);
+        tables.push_back(std::move(table));
+    }
+    for (PageTable &table : FindAlignedTables(lines)) {
+        carve(lines, table);
+        tables.push_back(std::move(table));
+    }
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });
+    return tables;
+}
+
+} // namespace quillmark

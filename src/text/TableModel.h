@@ -1,0 +1,75 @@
+#pragma once
+
+#include "text/TextCharRecord.h"
+
+#include <array>
+#include <vector>
+
+namespace quillmark {
+
+using RuleColor = std::array<unsigned char, 3>;
+
+// A straight horizontal or vertical rule the page draws: a stroked line or a thin filled
+// rectangle. Points, top-left origin. `position` is the y of a horizontal rule (its centre line)
+// or the x of a vertical one; it runs from `from` to `to` along its length.
+struct PageRule {
+    bool horizontal = true;
+    double position = 0;
+    double from = 0, to = 0;
+    double width = 0; // thickness
+    RuleColor color{};
+    bool dashed = false;
+    int graphic = -1; // index of the path in the page's graphics
+    int subpath = -1; // index of the subpath's first segment in the path
+};
+
+// A filled axis-aligned rectangle, a candidate cell shading.
+struct FilledBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    RuleColor color{};
+    int graphic = -1;
+    int subpath = -1;
+};
+
+// What a page draws that tables are made of.
+struct PageRules {
+    std::vector<PageRule> rules;
+    std::vector<FilledBox> boxes;
+};
+
+// How one edge of a cell is drawn; `present` false means no line.
+struct CellBorder {
+    bool present = false;
+    double width = 0;
+    RuleColor color{};
+    bool dashed = false;
+};
+
+// A cell of a table grid: its first grid row and column and how many it spans.
+struct TableCell {
+    int row = 0, column = 0;
+    int rowSpan = 1, columnSpan = 1;
+    CellBorder top, left, bottom, right;
+    bool shaded = false;
+    RuleColor fill{};
+    LineList lines; // its text, top to bottom (records owned by the page)
+};
+
+// A table found on a page: grid edges in points (x of each column edge, y of each row edge,
+// ascending), its cells, and which rules and boxes of the page it draws itself.
+struct PageTable {
+    std::vector<double> columnEdges;
+    std::vector<double> rowEdges;
+    std::vector<TableCell> cells;
+    std::vector<int> usedRules; // indices into PageRules::rules
+    std::vector<int> usedBoxes; // indices into PageRules::boxes
+    bool ruled = false;
+    int headerRows = 0; // rows that repeat at the top of each page of the table
+
+    double Left() const { return columnEdges.front(); }
+    double Right() const { return columnEdges.back(); }
+    double Top() const { return rowEdges.front(); }
+    double Bottom() const { return rowEdges.back(); }
+};
+
+} // namespace quillmark

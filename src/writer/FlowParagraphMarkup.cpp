@@ -1,0 +1,194 @@
+#include "writer/FlowParagraphMarkup.h"
+
+#include "text/TextUtil.h"
+#include "writer/GlyphAdvances.h"
+#include "writer/MarkupFragment.h"
+#include "writer/ParagraphFit.h"
+#include "writer/ParagraphWriter.h"
+#include "writer/WordUnits.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace quillmark {
+
+namespace {
+
+constexpr const char *kHeadingStyles[] = {"Heading1", "Heading2", "Heading3"};
+
+// A stretch of one paragraph's text in one format.
+struct FlowRun {
+    const TextCharRecord *format = nullptr; // whose properties the run has
+    bool tabBefore = false;
+    std::string text;
+};
+
+int offsetHalfPoints(const TextCharRecord &r) {
+    return r.hasVerticalOffset ? WholeHalfPoints(r.verticalOffset, -kMaxHalfPoints) : 0;
+}
+
+// Records whose runs would be written alike.
+bool sameFormat(const TextCharRecord &a, const TextCharRecord &b) {
+    return a.fontName == b.fontName &&
+           WholeHalfPoints(a.fontSize, kLeastFontHalfPoints) ==
+               WholeHalfPoints(b.fontSize, kLeastFontHalfPoints) &&
+           std::equal(a.color, a.color + 3, b.color) && a.bold == b.bold && a.italic == b.italic &&
+           a.invisible == b.invisible && offsetHalfPoints(a) == offsetHalfPoints(b);
+}
+
+bool isSpace(char c) {
+    return c == ' ';
+}
+
+void trimTrailingSpaces(std::vector<FlowRun> &runs) {
+    while (!runs.empty()) {
+        std::string &text = runs.back().text;
+        while (!text.empty() && isSpace(text.back()))
+            text.pop_back();
+        if (!text.empty() || runs.back().tabBefore)
+            return;
+        runs.pop_back();
+    }
+}
+
+// True when the word broken at the end of the text so far goes on in `next`: the text ends in a
+// letter and a hyphen, and the next line starts with a small letter.
+bool hyphenJoins(const std::vector<FlowRun> &runs, std::string_view next) {
+    if (runs.empty() || next.empty())
+        return false;
+    const std::string &text = runs.back().text;
+    if (text.size() < 2 || text.back() != '-')
+        return false;
+    const unsigned char before = static_cast<unsigned char>(text[text.size() - 2]);
+    const bool letterBefore = std::isalpha(before) || before >= 0x80;
+    return letterBefore && next.front() >= 'a' && next.front() <= 'z';
+}
+
+bool endsWithSoftHyphen(const std::string &text) {
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\xC2\xAD") == 0;
+}
+
+// The paragraph's text in runs: lines joined by a space, or without one where a hyphen or a soft
+// hyphen broke a word at the line end (the hyphen goes).
+std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
+    std::vector<FlowRun> runs;
+    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+        const LineGroup &line = *paragraph.lines[l];
+        std::size_t first = 0, last = line.size();
+        if (l > 0) {
+            // A continued line starts with its first visible character.
+            while (first < last && IsBlankText(line[first]->text))
+                ++first;
+            if (first == last)
+                continue;
+            trimTrailingSpaces(runs);
+            if (!runs.empty()) {
+                std::string &text = runs.back().text;
+                if (endsWithSoftHyphen(text))
+                    text.resize(text.size() - 2);
+                else if (hyphenJoins(runs, line[first]->text))
+                    text.pop_back();
+                else
+                    text += ' ';
+            }
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const TextCharRecord &r = *line[i];
+            const bool tab = r.tabBefore && !IsBlankText(r.text);
+            if (r.text.empty() && !tab)
+                continue;
+            if (tab || runs.empty() || !sameFormat(*runs.back().format, r))
+                runs.push_back({&r, tab, std::string()});
+            runs.back().text += r.text;
+        }
+    }
+    trimTrailingSpaces(runs);
+    return runs;
+}
+
+void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
+    const TextCharRecord &r = *run.format;
+    out.Start("w:r").OpenInline();
+    out.Start("w:rPr").Open();
+    AppendRunFace(out, r);
+    if (spacingTwips != 0)
+        out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
+    if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)
+        out.Start("w:position").Attribute("w:val", offsetHalfPoints(r)).End();
+    if (r.invisible)
+        AppendTransparentFill(out, r.color);
+    out.Close();
+    if (run.tabBefore)
+        out.Start("w:tab").End();
+    out.Start("w:t").Attribute("xml:space", "preserve").Text(run.text);
+    out.Close();
+}
+
+const char *justification(ParagraphAlignment alignment) {
+    switch (alignment) {
+    case ParagraphAlignment::Centre:
+        return "center";
+    case ParagraphAlignment::Right:
+        return "right";
+    case ParagraphAlignment::Justified:
+        return "both";
+    case ParagraphAlignment::Left:
+        break;
+    }
+    return "left";
+}
+
+// The paragraph's properties, in the order the file format sets them.
+} // namespace
+
+void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, int beforeTwips,
+                                   int lineTwips) {
+    const TextCharRecord &head = *p.lines.front()->front();
+    out.Start("w:pPr").Open();
+    if (p.headingLevel >= 1 && p.headingLevel <= 3)
+        out.Start("w:pStyle").Attribute("w:val", kHeadingStyles[p.headingLevel - 1]).End();
+    const int tabs = std::min(head.tabCount, kMaxTabStops);
+    if (p.keepsTabs && tabs > 0) {
+        out.Start("w:tabs").Open();
+        for (int i = 0; i < tabs; ++i) {
+            // Whole points from the column edge, as the exact layout places them.
+            const double stop = head.tabStops[static_cast<std::size_t>(i)] - head.columnLeft;
+            out.Start("w:tab")
+                .Attribute("w:val", "left")
+                .Attribute("w:pos", WholeNumber(std::trunc(stop) * kTwipsPerPoint,
+                                                [](double v) { return v; }))
+                .End();
+        }
+        out.Close();
+    }
+    out.Start("w:spacing")
+        .Attribute("w:before", beforeTwips)
+        .Attribute("w:after", "0")
+        .Attribute("w:line", lineTwips)
+        .Attribute("w:lineRule", "exact")
+        .End();
+    out.Start("w:ind")
+        .Attribute("w:left", TruncatedTwips(p.leftIndent))
+        .Attribute("w:right", WholeTwips(p.rightIndent));
+    if (p.firstLineIndent >= 0)
+        out.Attribute("w:firstLine", WholeTwips(p.firstLineIndent));
+    else
+        out.Attribute("w:hanging", WholeTwips(-p.firstLineIndent));
+    out.End();
+    out.Start("w:jc").Attribute("w:val", justification(p.alignment)).End();
+    out.Start("w:rPr").Open();
+    AppendRunFace(out, head);
+    out.Close();
+    out.Close();
+}
+
+void AppendFlowParagraphRuns(MarkupFragment &out, const FlowParagraph &p) {
+    const int spacing = ParagraphFitTwips(p, ThreadGlyphAdvances());
+    for (const FlowRun &run : paragraphRuns(p))
+        appendRun(out, run, spacing);
+}
+
+} // namespace quillmark

@@ -1,0 +1,227 @@
+#include "writer/TableWriter.h"
+
+#include "text/Paragraphs.h"
+#include "text/TextUtil.h"
+#include "writer/FlowParagraphMarkup.h"
+#include "writer/MarkupFragment.h"
+#include "writer/PageWriter.h"
+#include "writer/WordUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillmark {
+
+namespace {
+
+// Border widths are eighths of a point, from a quarter point to twelve points.
+constexpr double kEighthsPerPoint = 8;
+constexpr int kThinnestBorder = 2;
+constexpr int kThickestBorder = 96;
+// An empty cell's paragraph is one point high, so that it never makes its row taller.
+constexpr int kEmptyLineTwips = 20;
+// Text may end this far below its row, in points, and still fit it.
+constexpr double kRoundingRoom = 0.5;
+
+std::string hexColor(const RuleColor &c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", c[0], c[1], c[2]);
+    return buffer;
+}
+
+void appendBorder(MarkupFragment &out, const char *side, const CellBorder &border) {
+    out.Start(side);
+    if (!border.present) {
+        out.Attribute("w:val", "nil").End();
+        return;
+    }
+    const int eighths = std::clamp(static_cast<int>(std::lround(border.width * kEighthsPerPoint)),
+                                   kThinnestBorder, kThickestBorder);
+    out.Attribute("w:val", border.dashed ? "dashed" : "single")
+        .Attribute("w:sz", eighths)
+        .Attribute("w:space", "0")
+        .Attribute("w:color", hexColor(border.color))
+        .End();
+}
+
+void appendEmptyParagraph(MarkupFragment &out) {
+    out.Start("w:p").Open();
+    out.Start("w:pPr").Open();
+    out.Start("w:spacing")
+        .Attribute("w:before", "0")
+        .Attribute("w:after", "0")
+        .Attribute("w:line", kEmptyLineTwips)
+        .Attribute("w:lineRule", "exact")
+        .End();
+    out.Start("w:rPr").Open();
+    out.Start("w:sz").Attribute("w:val", "2").End();
+    out.Close();
+    out.Close();
+    out.Close();
+}
+
+ColumnParagraphs paragraphsOf(const PageTable &table, const TableCell &cell) {
+    const double left = table.columnEdges[static_cast<std::size_t>(cell.column)];
+    const double right = table.columnEdges[static_cast<std::size_t>(cell.column + cell.columnSpan)];
+    return BuildCellParagraphs(cell.lines, left, right);
+}
+
+// Where the cell's text ends as LibreOffice sets its exact lines, from the page's top.
+double contentBottom(const PageTable &table, const TableCell &cell) {
+    double bottom = table.rowEdges[static_cast<std::size_t>(cell.row)];
+    for (const FlowParagraph &p : paragraphsOf(table, cell)) {
+        const TextCharRecord &head = *p.lines.front()->front();
+        const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
+        const double top = LineBaseline(head) - kBaselineShare * linePoints;
+        bottom = std::max(bottom, top) + static_cast<double>(p.lines.size()) * linePoints;
+    }
+    return bottom;
+}
+
+// The cell's paragraphs, each spaced so that its first baseline lands where the PDF has it.
+void appendCellText(MarkupFragment &out, const PageTable &table, const TableCell &cell) {
+    const ColumnParagraphs paragraphs = paragraphsOf(table, cell);
+    if (paragraphs.empty()) {
+        appendEmptyParagraph(out);
+        return;
+    }
+    double bottom = table.rowEdges[static_cast<std::size_t>(cell.row)];
+    for (const FlowParagraph &p : paragraphs) {
+        const TextCharRecord &head = *p.lines.front()->front();
+        const int lineTwips = std::max(WholeTwips(p.pitch), 1);
+        const double linePoints = lineTwips / kTwipsPerPoint;
+        const double top = LineBaseline(head) - kBaselineShare * linePoints;
+        const int beforeTwips = std::max(WholeTwips(top - bottom), 0);
+        bottom += beforeTwips / kTwipsPerPoint + static_cast<double>(p.lines.size()) * linePoints;
+        out.Start("w:p").Open();
+        AppendFlowParagraphProperties(out, p, beforeTwips, lineTwips);
+        AppendFlowParagraphRuns(out, p);
+        out.Close();
+    }
+}
+
+} // namespace
+
+void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft) {
+    const std::size_t rows = table.rowEdges.size() - 1;
+    const std::size_t columns = table.columnEdges.size() - 1;
+    // Edges in whole twips first, so that the widths add up to the table's.
+    std::vector<int> xs;
+    for (double x : table.columnEdges)
+        xs.push_back(WholeTwips(x));
+    auto span = [&xs](int first, int count) {
+        return std::max(
+            xs[static_cast<std::size_t>(first + count)] - xs[static_cast<std::size_t>(first)], 1);
+    };
+    std::vector<int> at(rows * columns, -1);
+    for (std::size_t i = 0; i < table.cells.size(); ++i) {
+        const TableCell &cell = table.cells[i];
+        for (int r = cell.row; r < cell.row + cell.rowSpan; ++r)
+            for (int c = cell.column; c < cell.column + cell.columnSpan; ++c)
+                at[static_cast<std::size_t>(r) * columns + static_cast<std::size_t>(c)] =
+                    static_cast<int>(i);
+    }
+
+    // A row whose text fits it is as high as the PDF's, exactly; others grow as their text needs.
+    std::vector<bool> fits(rows, true);
+    for (const TableCell &cell : table.cells) {
+        const auto last = static_cast<std::size_t>(cell.row + cell.rowSpan - 1);
+        if (contentBottom(table, cell) > table.rowEdges[last + 1] + kRoundingRoom)
+            fits[last] = false;
+    }
+
+    out.Start("w:tbl").Open();
+    out.Start("w:tblPr").Open();
+    out.Start("w:tblW")
+        .Attribute("w:w", span(0, static_cast<int>(columns)))
+        .Attribute("w:type", "dxa")
+        .End();
+    out.Start("w:tblInd")
+        .Attribute("w:w", WholeTwips(table.Left() - columnLeft))
+        .Attribute("w:type", "dxa")
+        .End();
+    out.Start("w:tblLayout").Attribute("w:type", "fixed").End();
+    out.Start("w:tblCellMar").Open();
+    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right"})
+        out.Start(side).Attribute("w:w", "0").Attribute("w:type", "dxa").End();
+    out.Close();
+    out.Close();
+
+    out.Start("w:tblGrid").Open();
+    for (std::size_t c = 0; c < columns; ++c)
+        out.Start("w:gridCol").Attribute("w:w", span(static_cast<int>(c), 1)).End();
+    out.Close();
+
+    for (std::size_t r = 0; r < rows; ++r) {
+        out.Start("w:tr").Open();
+        out.Start("w:trPr").Open();
+        if (static_cast<int>(r) < table.headerRows)
+            out.Start("w:tblHeader").End();
+        out.Start("w:trHeight")
+            .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.rowEdges[r]), 1))
+            .Attribute("w:hRule", fits[r] ? "exact" : "atLeast")
+            .End();
+        out.Close();
+        for (std::size_t c = 0; c < columns;) {
+            const int index = at[r * columns + c];
+            if (index < 0) {
+                // A grid cell no cell covers: an empty one keeps the row whole.
+                out.Start("w:tc").Open();
+                out.Start("w:tcPr").Open();
+                out.Start("w:tcW")
+                    .Attribute("w:w", span(static_cast<int>(c), 1))
+                    .Attribute("w:type", "dxa")
+                    .End();
+                out.Close();
+                appendEmptyParagraph(out);
+                out.Close();
+                ++c;
+                continue;
+            }
+            const TableCell &cell = table.cells[static_cast<std::size_t>(index)];
+            const bool first = cell.row == static_cast<int>(r);
+            const bool last = cell.row + cell.rowSpan - 1 == static_cast<int>(r);
+            out.Start("w:tc").Open();
+            out.Start("w:tcPr").Open();
+            out.Start("w:tcW")
+                .Attribute("w:w", span(cell.column, cell.columnSpan))
+                .Attribute("w:type", "dxa")
+                .End();
+            if (cell.columnSpan > 1)
+                out.Start("w:gridSpan").Attribute("w:val", cell.columnSpan).End();
+            if (cell.rowSpan > 1) {
+                out.Start("w:vMerge");
+                if (first)
+                    out.Attribute("w:val", "restart");
+                out.End();
+            }
+            out.Start("w:tcBorders").Open();
+            appendBorder(out, "w:top", first ? cell.top : CellBorder());
+            appendBorder(out, "w:left", cell.left);
+            appendBorder(out, "w:bottom", last ? cell.bottom : CellBorder());
+            appendBorder(out, "w:right", cell.right);
+            out.Close();
+            if (cell.shaded)
+                out.Start("w:shd")
+                    .Attribute("w:val", "clear")
+                    .Attribute("w:color", "auto")
+                    .Attribute("w:fill", hexColor(cell.fill))
+                    .End();
+            out.Start("w:vAlign").Attribute("w:val", "top").End();
+            out.Close();
+            if (first)
+                appendCellText(out, table, cell);
+            else
+                appendEmptyParagraph(out);
+            out.Close();
+            c += static_cast<std::size_t>(cell.columnSpan);
+        }
+        out.Close();
+    }
+    out.Close();
+}
+
+} // namespace quillmark

@@ -1,0 +1,148 @@
+// Tables of the flowing layout: small PDFs of ruled grids and aligned text in, the document's
+// tables checked; layouts that only look a little like tables stay text.
+#include "support/ConvertDocument.h"
+#include "support/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillmark {
+namespace {
+
+using test::Contains;
+using test::CountOf;
+
+std::string flow(const std::string &content) {
+    return test::ConvertToDocumentXml(test::MakePdf({content}), {}, DocumentLayout::Flow);
+}
+
+std::string line(double x0, double y0, double x1, double y1) {
+    return std::to_string(x0) + " " + std::to_string(y0) + " m " + std::to_string(x1) + " " +
+           std::to_string(y1) + " l S ";
+}
+
+std::string text(double x, double y, const std::string &s) {
+    return "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + s + ") Tj ET ";
+}
+
+// Columns at 72, 200, 328, 456 and rows at 700, 680, 660, 640 (PDF y up), each cell's text
+// 6 pt in from its left edge and 14 pt below its top.
+std::string gridText() {
+    std::string content;
+    const char *names[3][3] = {
+        {"Name", "Count", "Price"}, {"Apples", "12", "3.50"}, {"Pears", "7", "4.10"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += text(78 + 128 * c, 686 - 20 * r, names[r][c]);
+    return content;
+}
+
+TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
+    struct Case {
+        const char *name;
+        std::string rules;
+        int cells;            // w:tc written
+        const char *expected; // markup the table must hold
+    };
+    std::string full = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        full += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        full += line(72, y, 456, y);
+    // The first two cells of the top row share one box: no rule between them there.
+    std::string spanned = "0.5 w " + line(72, 700, 72, 640) + line(200, 680, 200, 640) +
+                          line(328, 700, 328, 640) + line(456, 700, 456, 640);
+    for (double y : {700, 680, 660, 640})
+        spanned += line(72, y, 456, y);
+    // The first column's lower two cells are one: no rule between them.
+    std::string stacked = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        stacked += line(x, 700, x, 640);
+    stacked += line(72, 700, 456, 700) + line(72, 680, 456, 680) + line(200, 660, 456, 660) +
+               line(72, 640, 456, 640);
+    const Case cases[] = {
+        {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
+        {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
+        {"cell spanning two rows", stacked, 9, "<w:vMerge w:val=\"restart\"/>"},
+        // A grey box filling the first cell is its shading.
+        {"shaded cell", "0.8 g 72 680 128 20 re f 0 g " + full, 9,
+         "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"CCCCCC\"/>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.rules + gridText());
+        EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tc>"), static_cast<std::size_t>(c.cells)) << xml;
+        EXPECT_TRUE(Contains(xml, c.expected)) << xml;
+        // The table's grid and properties come in the schema's order.
+        EXPECT_TRUE(Contains(xml, "</w:tblPr>\r\n<w:tblGrid>")) << xml;
+        EXPECT_TRUE(Contains(xml, "<w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                                  "w:color=\"000000\"/>"))
+            << xml;
+        // Text reads row by row, each cell its own paragraph.
+        const std::string words = test::RunText(xml);
+        EXPECT_LT(words.find("Price"), words.find("Apples")) << words;
+        EXPECT_LT(words.find("Apples"), words.find("12")) << words;
+        // Rules and boxes that became borders and shading are not drawn again.
+        EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
+    }
+    // The exact layout keeps drawing the grid and places the text as it did.
+    const std::string exact =
+        test::ConvertToDocumentXml(test::MakePdf({full + gridText()}), {}, DocumentLayout::Exact);
+    EXPECT_FALSE(Contains(exact, "<w:tbl>")) << exact;
+    EXPECT_TRUE(Contains(exact, "<w:pict>")) << exact;
+}
+
+TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
+    std::string content;
+    const char *rows[4][3] = {{"Item", "Qty", "Total"},
+                              {"Bolts", "200", "14.00"},
+                              {"Nuts", "150", "9.00"},
+                              {"Washers", "500", "5.00"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += text(72 + 150 * c, 700 - 16 * r, rows[r][c]);
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 4u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 3u) << xml;
+    EXPECT_FALSE(Contains(xml, "w:val=\"single\"")) << xml;
+    const std::string words = test::RunText(xml);
+    EXPECT_LT(words.find("Total"), words.find("Bolts")) << words;
+}
+
+TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
+    struct Case {
+        const char *name;
+        std::string content;
+    };
+    // Two columns of running prose side by side.
+    std::string prose;
+    for (int i = 0; i < 6; ++i) {
+        prose += text(72, 700 - 12 * i, "the quick brown fox jumps over the lazy dog");
+        prose += text(330, 700 - 12 * i, "and runs across the wide green field again");
+    }
+    // A form: a label beside each box, one field to a box.
+    std::string form = "0.5 w ";
+    for (int i = 0; i < 3; ++i) {
+        const double y = 680 - 30 * i;
+        form += "200 " + std::to_string(y) + " 200 20 re S ";
+        form += text(72, y + 6, "Field") + text(206, y + 6, "Value");
+    }
+    // Three aligned rows of only two columns.
+    std::string twoColumns;
+    for (int i = 0; i < 3; ++i)
+        twoColumns += text(72, 700 - 14 * i, "Key") + text(300, 700 - 14 * i, "Value");
+    const Case cases[] = {
+        {"two-column prose", prose}, {"box form", form}, {"two columns", twoColumns}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.content);
+        EXPECT_FALSE(Contains(xml, "<w:tbl>")) << xml;
+    }
+}
+
+} // namespace
+} // namespace quillmark
