@@ -18,8 +18,9 @@ Options:
   -p, --pages RANGE    pages to convert, e.g. "1,5,3-12" (default: all pages);
                        numbers past the end convert the last page
       --layout LAYOUT  exact (default): every line and character where the PDF
-                       has it; flow: real paragraphs and headings that reflow
-                       when edited, each PDF page still a page of its own
+                       has it; flow: real paragraphs, headings, tables, headers
+                       and footers that reflow when edited, each PDF page
+                       still a page of its own
       --password PW    password of encrypted PDFs (the command line is visible
                        to other users: prefer the QUILLMARK_PASSWORD variable)
   -j, --jobs N         convert N files at once (default 1, at most 64); about
