@@ -42,23 +42,15 @@ struct LineFacts {
     std::size_t characters = 0; // visible ones
 };
 
-// Where the line's ink starts and ends: blanks the PDF sets before or after its text, as
-// spreadsheets pad figures to a column's right edge, do not move the line's edges.
+// Where the line's ink starts and where it ends: blanks the PDF sets before its text, as
+// spreadsheets pad figures to a column's right edge, do not move the line's left edge.
 std::pair<double, double> visibleExtent(const LineGroup &line) {
     const TextCharRecord &head = *line.front();
-    double left = head.x, right = head.x + std::max(head.lineWidth, 0.0);
-    std::size_t first = 0, last = line.size();
-    while (first < last && IsBlankText(line[first]->text))
-        ++first;
-    while (last > first && IsBlankText(line[last - 1]->text))
-        --last;
-    if (first == last)
-        return {left, right};
-    if (first > 0)
-        left = line[first]->x;
-    if (last < line.size())
-        right = std::max(line[last - 1]->x + std::max(line[last - 1]->width, 0.0), left);
-    return {left, right};
+    const double right = head.x + std::max(head.lineWidth, 0.0);
+    for (const TextCharRecord *r : line)
+        if (!IsBlankText(r->text))
+            return {std::min(r->x, right), right};
+    return {head.x, right};
 }
 
 LineFacts factsOf(const LineGroup &line) {
