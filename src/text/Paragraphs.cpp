@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <utility>
 
 namespace quillmark {
 
@@ -40,12 +42,22 @@ struct LineFacts {
     std::size_t characters = 0; // visible ones
 };
 
+// Where the line's ink starts and where it ends: blanks the PDF sets before its text, as
+// spreadsheets pad figures to a column's right edge, do not move the line's left edge.
+std::pair<double, double> visibleExtent(const LineGroup &line) {
+    const TextCharRecord &head = *line.front();
+    const double right = head.x + std::max(head.lineWidth, 0.0);
+    for (const TextCharRecord *r : line)
+        if (!IsBlankText(r->text))
+            return {std::min(r->x, right), right};
+    return {head.x, right};
+}
+
 LineFacts factsOf(const LineGroup &line) {
     LineFacts f;
     f.line = &line;
     const TextCharRecord &head = *line.front();
-    f.left = head.x;
-    f.right = head.x + std::max(head.lineWidth, 0.0);
+    std::tie(f.left, f.right) = visibleExtent(line);
     f.base = LineBaseline(head);
     f.tabs = head.tabCount > 0;
     std::map<double, std::size_t> sizes;
@@ -264,9 +276,9 @@ ColumnParagraphs BuildCellParagraphs(const LineList &lines, double left, double 
     for (FlowParagraph &p : paragraphs) {
         double minLeft = 1e9, maxRight = -1e9;
         for (const LineGroup *line : p.lines) {
-            const TextCharRecord &head = *line->front();
-            minLeft = std::min(minLeft, head.x);
-            maxRight = std::max(maxRight, head.x + std::max(head.lineWidth, 0.0));
+            const auto [lineLeft, lineRight] = visibleExtent(*line);
+            minLeft = std::min(minLeft, lineLeft);
+            maxRight = std::max(maxRight, lineRight);
         }
         const double leftGap = std::max(minLeft - left, 0.0);
         const double rightGap = std::max(right - maxRight, 0.0);

@@ -76,7 +76,7 @@ namespace {
 void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double columnLeft,
                 double &bottom, const std::function<void(CMarkup &)> &floatingRuns) {
     const PageTable &table = *item.table;
-    const int gapTwips = std::max(WholeTwips(table.Top() - bottom), 1);
+    const int gapTwips = std::max(WholeTwips(TableBoxTop(table) - bottom), 1);
     MarkupFragment spacer;
     spacer.Start("w:pPr").Open();
     spacer.Start("w:spacing")
@@ -100,7 +100,7 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
     MarkupFragment markup;
     AppendTable(markup, table, columnLeft);
     xml.AddSubDoc(markup);
-    bottom += gapTwips / kTwipsPerPoint + (table.Bottom() - table.Top());
+    bottom += gapTwips / kTwipsPerPoint + (table.Bottom() - TableBoxTop(table));
     state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 

@@ -77,13 +77,13 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
     std::vector<FlowRun> runs;
     for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
         const LineGroup &line = *paragraph.lines[l];
+        // Every line starts with its first visible character: the paragraph's indents place it.
         std::size_t first = 0, last = line.size();
+        while (first < last && IsBlankText(line[first]->text))
+            ++first;
+        if (first == last)
+            continue;
         if (l > 0) {
-            // A continued line starts with its first visible character.
-            while (first < last && IsBlankText(line[first]->text))
-                ++first;
-            if (first == last)
-                continue;
             trimTrailingSpaces(runs);
             if (!runs.empty()) {
                 std::string &text = runs.back().text;

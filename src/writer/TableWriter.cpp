@@ -63,15 +63,37 @@ void appendEmptyParagraph(MarkupFragment &out) {
     out.Close();
 }
 
+// Half the width of the widest rule on the table's outer top or left edge, in points.
+double halfFrame(const PageTable &table, bool top) {
+    double width = 0;
+    for (const TableCell &cell : table.cells)
+        if (top ? cell.row == 0 : cell.column == 0) {
+            const CellBorder &border = top ? cell.top : cell.left;
+            if (border.present)
+                width = std::max(width, border.width);
+        }
+    return width / 2;
+}
+
+// The cell's paragraphs, their indents from the cell's edges where the reader puts them.
 ColumnParagraphs paragraphsOf(const PageTable &table, const TableCell &cell) {
-    const double left = table.columnEdges[static_cast<std::size_t>(cell.column)];
-    const double right = table.columnEdges[static_cast<std::size_t>(cell.column + cell.columnSpan)];
+    const double shift = TableBoxLeft(table) - table.Left();
+    const double left = table.columnEdges[static_cast<std::size_t>(cell.column)] + shift;
+    const double right =
+        table.columnEdges[static_cast<std::size_t>(cell.column + cell.columnSpan)] + shift;
     return BuildCellParagraphs(cell.lines, left, right);
+}
+
+// Where the reader starts the cell's text: at its row's top, below the cell's top rule.
+double contentTop(const PageTable &table, const TableCell &cell) {
+    const double rowTop =
+        table.rowEdges[static_cast<std::size_t>(cell.row)] + (TableBoxTop(table) - table.Top());
+    return rowTop + (cell.top.present ? cell.top.width : 0);
 }
 
 // Where the cell's text ends as LibreOffice sets its exact lines, from the page's top.
 double contentBottom(const PageTable &table, const TableCell &cell) {
-    double bottom = table.rowEdges[static_cast<std::size_t>(cell.row)];
+    double bottom = contentTop(table, cell);
     for (const FlowParagraph &p : paragraphsOf(table, cell)) {
         const TextCharRecord &head = *p.lines.front()->front();
         const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
@@ -88,7 +110,7 @@ void appendCellText(MarkupFragment &out, const PageTable &table, const TableCell
         appendEmptyParagraph(out);
         return;
     }
-    double bottom = table.rowEdges[static_cast<std::size_t>(cell.row)];
+    double bottom = contentTop(table, cell);
     for (const FlowParagraph &p : paragraphs) {
         const TextCharRecord &head = *p.lines.front()->front();
         const int lineTwips = std::max(WholeTwips(p.pitch), 1);
@@ -104,6 +126,14 @@ void appendCellText(MarkupFragment &out, const PageTable &table, const TableCell
 }
 
 } // namespace
+
+double TableBoxTop(const PageTable &table) {
+    return table.Top() - halfFrame(table, true);
+}
+
+double TableBoxLeft(const PageTable &table) {
+    return table.Left() + halfFrame(table, false);
+}
 
 void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft) {
     const std::size_t rows = table.rowEdges.size() - 1;
@@ -140,7 +170,7 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
         .Attribute("w:type", "dxa")
         .End();
     out.Start("w:tblInd")
-        .Attribute("w:w", WholeTwips(table.Left() - columnLeft))
+        .Attribute("w:w", WholeTwips(TableBoxLeft(table) - columnLeft))
         .Attribute("w:type", "dxa")
         .End();
     out.Start("w:tblLayout").Attribute("w:type", "fixed").End();
@@ -161,7 +191,9 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
         if (static_cast<int>(r) < table.headerRows)
             out.Start("w:tblHeader").End();
         out.Start("w:trHeight")
-            .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.rowEdges[r]), 1))
+            .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.Top()) -
+                                             WholeTwips(table.rowEdges[r] - table.Top()),
+                                         1))
             .Attribute("w:hRule", fits[r] ? "exact" : "atLeast")
             .End();
         out.Close();

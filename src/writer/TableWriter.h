@@ -13,4 +13,11 @@ class MarkupFragment;
 // column that holds the table, in points.
 void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft);
 
+// Where the reader draws the table's box, against the PDF's grid: it sets the outer frame's top
+// rule inside the first row and its left rule outside the first column, so the box starts half
+// the top rule's width higher and half the left rule's width further right than the rules'
+// centres, in points.
+double TableBoxTop(const PageTable &table);
+double TableBoxLeft(const PageTable &table);
+
 } // namespace quillmark

@@ -95,6 +95,39 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
     EXPECT_TRUE(Contains(exact, "<w:pict>")) << exact;
 }
 
+// A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
+// column are padded with spaces to the cell's right edge, as spreadsheets write them.
+TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
+    const double rows[] = {700, 679.97, 659.94, 639.91};
+    std::string content = "2 w " + line(72, 700, 456, 700) + line(72, 639.91, 456, 639.91) +
+                          line(72, 700, 72, 639.91) + line(456, 700, 456, 639.91) + "0.5 w ";
+    for (double x : {200, 328})
+        content += line(x, 700, x, 639.91);
+    for (double y : {rows[1], rows[2]})
+        content += line(72, y, 456, y);
+    const char *names[3] = {"Name", "Apples", "Pears"};
+    for (int r = 0; r < 3; ++r) {
+        content += text(78, rows[r] - 14, names[r]) + text(206, rows[r] - 14, "kg");
+        // Ten spaces and a figure that ends 4 pt before the cell's right edge.
+        content += text(452 - 2 * 5.56 - 10 * 2.78, rows[r] - 14, "          12");
+    }
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    // The reader draws the frame's left rule outside the box and its top rule inside: the box
+    // starts half a rule right of and above the rules' centre lines (72 + 1 pt, 92 - 1 pt).
+    EXPECT_TRUE(Contains(xml, "<w:tblInd w:w=\"1460\" w:type=\"dxa\"/>")) << xml;
+    EXPECT_TRUE(Contains(xml, "w:line=\"1820\" w:lineRule=\"exact\"")) << xml;
+    // Row heights add up to the table's height: rounding does not pile up down the rows.
+    int total = 0;
+    for (std::size_t at = xml.find("<w:trHeight w:val=\""); at != std::string::npos;
+         at = xml.find("<w:trHeight w:val=\"", at + 1))
+        total += std::stoi(xml.substr(at + 19));
+    EXPECT_EQ(total, 1202) << xml;
+    // Padded figures are right-aligned in their cells and written without the padding.
+    EXPECT_EQ(CountOf(xml, "<w:jc w:val=\"right\"/>"), 3u) << xml;
+    EXPECT_EQ(CountOf(xml, ">12</w:t>"), 3u) << xml;
+}
+
 TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     std::string content;
     const char *rows[4][3] = {{"Item", "Qty", "Total"},
