@@ -79,12 +79,7 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
     const int gapTwips = std::max(WholeTwips(TableBoxTop(table) - bottom), 1);
     MarkupFragment spacer;
     spacer.Start("w:pPr").Open();
-    spacer.Start("w:spacing")
-        .Attribute("w:before", "0")
-        .Attribute("w:after", "0")
-        .Attribute("w:line", gapTwips)
-        .Attribute("w:lineRule", "exact")
-        .End();
+    AppendExactSpacing(spacer, 0, gapTwips);
     spacer.Start("w:rPr").Open();
     spacer.Start("w:sz").Attribute("w:val", "2").End();
     spacer.Close();

@@ -164,12 +164,7 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, 
         }
         out.Close();
     }
-    out.Start("w:spacing")
-        .Attribute("w:before", beforeTwips)
-        .Attribute("w:after", "0")
-        .Attribute("w:line", lineTwips)
-        .Attribute("w:lineRule", "exact")
-        .End();
+    AppendExactSpacing(out, beforeTwips, lineTwips);
     out.Start("w:ind")
         .Attribute("w:left", TruncatedTwips(p.leftIndent))
         .Attribute("w:right", WholeTwips(p.rightIndent));

@@ -113,12 +113,7 @@ void appendItem(MarkupFragment &body, const RunningItem &item, const TextCharRec
         .Attribute("w:x", WholeTwips(std::max(left, 0.0)))
         .Attribute("w:y", WholeTwips(std::max(top, 0.0)))
         .End();
-    body.Start("w:spacing")
-        .Attribute("w:before", "0")
-        .Attribute("w:after", "0")
-        .Attribute("w:line", line)
-        .Attribute("w:lineRule", "exact")
-        .End();
+    AppendExactSpacing(body, 0, line);
     body.Start("w:jc").Attribute("w:val", jc).End();
     body.Close();
     const NumberedText text = SplitPageNumber(item);
@@ -136,12 +131,7 @@ void appendItem(MarkupFragment &body, const RunningItem &item, const TextCharRec
 void appendClosingParagraph(MarkupFragment &body) {
     body.Start("w:p").Open();
     body.Start("w:pPr").Open();
-    body.Start("w:spacing")
-        .Attribute("w:before", "0")
-        .Attribute("w:after", "0")
-        .Attribute("w:line", "1")
-        .Attribute("w:lineRule", "exact")
-        .End();
+    AppendExactSpacing(body, 0, 1);
     body.Close();
     body.Close();
 }

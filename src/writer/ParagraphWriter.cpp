@@ -194,6 +194,15 @@ void AppendRunFace(MarkupFragment &out, const TextCharRecord &record) {
         out.Start("w:i").Attribute("w:val", "true").End();
 }
 
+void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips) {
+    out.Start("w:spacing")
+        .Attribute("w:before", beforeTwips)
+        .Attribute("w:after", "0")
+        .Attribute("w:line", lineTwips)
+        .Attribute("w:lineRule", "exact")
+        .End();
+}
+
 void AppendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]) {
     out.Start("w14:textFill").Open();
     out.Start("w14:solidFill").Open();

@@ -46,6 +46,9 @@ void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records);
 // The run properties of a record's face: font, size, colour, weight and slant.
 void AppendRunFace(MarkupFragment &out, const TextCharRecord &record);
 
+// A paragraph's w:spacing: `beforeTwips` above it, nothing after, lines of exactly `lineTwips`.
+void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips);
+
 // Text the PDF does not paint stays in the document for search and copy, but transparent, so a
 // scanned page shows through it. LibreOffice paints a run of 100 % transparency opaque; at
 // 99.999 % both it and Word leave nothing to see.

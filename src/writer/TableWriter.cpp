@@ -4,6 +4,7 @@
 #include "text/TextUtil.h"
 #include "writer/FlowParagraphMarkup.h"
 #include "writer/MarkupFragment.h"
+#include "writer/ParagraphWriter.h"
 #include "writer/PageWriter.h"
 #include "writer/WordUnits.h"
 
@@ -50,12 +51,7 @@ void appendBorder(MarkupFragment &out, const char *side, const CellBorder &borde
 void appendEmptyParagraph(MarkupFragment &out) {
     out.Start("w:p").Open();
     out.Start("w:pPr").Open();
-    out.Start("w:spacing")
-        .Attribute("w:before", "0")
-        .Attribute("w:after", "0")
-        .Attribute("w:line", kEmptyLineTwips)
-        .Attribute("w:lineRule", "exact")
-        .End();
+    AppendExactSpacing(out, 0, kEmptyLineTwips);
     out.Start("w:rPr").Open();
     out.Start("w:sz").Attribute("w:val", "2").End();
     out.Close();
