@@ -18,6 +18,11 @@ namespace quillmark {
 
 namespace {
 
+// The bottom share of a page whose last paragraphs may stand framed at their place, and the gap
+// in lines that sets them apart from the text above.
+constexpr double kFootBandShare = 0.12;
+constexpr double kFootGapLines = 2.0;
+
 void appendColumnBreak(MarkupFragment &out) {
     out.Start("w:r").Open();
     out.Start("w:br").Attribute("w:type", "column").End();
@@ -99,6 +104,40 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
     state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 
+// Where the page's foot begins: the last paragraphs of its last section that start in the
+// bottom band of the page, well below the text above them (a page footer, a source line under
+// a figure). Set in the flow, they would move down with any line Word sets taller above them
+// and fall onto a page of their own; framed at their place they keep the page count, and need
+// no column breaks between them.
+std::size_t footFrom(const std::vector<Placed> &placed, double pageHeight) {
+    std::size_t from = placed.size();
+    if (pageHeight <= 0)
+        return from;
+    const double band = pageHeight * (1 - kFootBandShare);
+    while (from > 0) {
+        const Placed &item = placed[from - 1];
+        if (item.table || !item.paragraph)
+            break;
+        const FlowParagraph &p = *item.paragraph;
+        const double baseline = LineBaseline(*p.lines.front()->front());
+        if (baseline - p.pitch < band || p.columnWidth <= 0)
+            break;
+        --from;
+    }
+    if (from == placed.size() || from == 0)
+        return from;
+    // The first framed paragraph stands clear of the text above it.
+    const Placed &above = placed[from - 1];
+    const FlowParagraph &first = *placed[from].paragraph;
+    if (above.paragraph && above.column == placed[from].column) {
+        const double aboveLast = LineBaseline(*above.paragraph->lines.back()->front());
+        const double gap = LineBaseline(*first.lines.front()->front()) - aboveLast;
+        if (gap < kFootGapLines * std::max(first.pitch, above.paragraph->pitch))
+            return placed.size();
+    }
+    return from;
+}
+
 } // namespace
 
 void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
@@ -163,10 +202,14 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 placed.push_back(item);
         }
 
+        const std::size_t framedFrom =
+            b == count - 1 ? footFrom(placed, layout.pageHeight) : placed.size();
+
         // Where the paragraph above ends, as LibreOffice sets exact lines, from the page's top.
         double bottom = state.sectionTop;
         int currentColumn = placed.empty() ? 0 : placed.front().column;
-        for (const Placed &item : placed) {
+        for (std::size_t n = 0; n < placed.size(); ++n) {
+            const Placed &item = placed[n];
             if (item.table) {
                 writeTable(state, xml, item, 0, bottom, floatingRuns);
                 continue;
@@ -180,16 +223,20 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);
             const double linePoints = lineTwips / kTwipsPerPoint;
             const double top = LineBaseline(head) - kBaselineShare * linePoints;
-            const int beforeTwips = std::max(WholeTwips(top - bottom), 0);
-            bottom +=
-                beforeTwips / kTwipsPerPoint + static_cast<double>(p.lines.size()) * linePoints;
-            state.sectionBottom = std::max(state.sectionBottom, bottom);
-
             MarkupFragment properties;
-            AppendFlowParagraphProperties(properties, p, beforeTwips, lineTwips);
+            if (n >= framedFrom) {
+                const PageFrame frame{head.columnLeft, top, p.columnWidth};
+                AppendFlowParagraphProperties(properties, p, 0, lineTwips, &frame);
+            } else {
+                const int beforeTwips = std::max(WholeTwips(top - bottom), 0);
+                bottom +=
+                    beforeTwips / kTwipsPerPoint + static_cast<double>(p.lines.size()) * linePoints;
+                state.sectionBottom = std::max(state.sectionBottom, bottom);
+                AppendFlowParagraphProperties(properties, p, beforeTwips, lineTwips);
+            }
             MarkupFragment runs;
             AppendFlowParagraphRuns(runs, p);
-            if (item.breakAfter)
+            if (item.breakAfter && n < framedFrom)
                 appendColumnBreak(runs);
 
             xml.AddElement("w:p");

@@ -145,11 +145,13 @@ const char *justification(ParagraphAlignment alignment) {
 } // namespace
 
 void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, int beforeTwips,
-                                   int lineTwips) {
+                                   int lineTwips, const PageFrame *frame) {
     const TextCharRecord &head = *p.lines.front()->front();
     out.Start("w:pPr").Open();
     if (p.headingLevel >= 1 && p.headingLevel <= 3)
         out.Start("w:pStyle").Attribute("w:val", kHeadingStyles[p.headingLevel - 1]).End();
+    if (frame)
+        AppendPageFrame(out, *frame);
     const int tabs = std::min(head.tabCount, kMaxTabStops);
     if (p.keepsTabs && tabs > 0) {
         out.Start("w:tabs").Open();

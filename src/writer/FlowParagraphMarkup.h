@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/Paragraphs.h"
+#include "writer/ParagraphWriter.h"
 
 namespace quillmark {
 
@@ -8,8 +9,9 @@ class MarkupFragment;
 
 // The w:pPr of a flowing paragraph: heading style, tab stops, spacing before and an exact line
 // height (twips), indents, alignment and the paragraph mark's face, in the file format's order.
+// With `frame`, the paragraph stands at that place on the page, out of the flow.
 void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, int beforeTwips,
-                                   int lineTwips);
+                                   int lineTwips, const PageFrame *frame = nullptr);
 
 // The paragraph's text as runs: lines joined by a space, or without one where a hyphen or a soft
 // hyphen broke a word at the line end (the hyphen goes); one run per stretch of one format,

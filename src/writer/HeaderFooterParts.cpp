@@ -105,14 +105,7 @@ void appendItem(MarkupFragment &body, const RunningItem &item, const TextCharRec
     }
     body.Start("w:p").Open();
     body.Start("w:pPr").Open();
-    body.Start("w:framePr")
-        .Attribute("w:w", WholeTwips(frame))
-        .Attribute("w:wrap", "around")
-        .Attribute("w:hAnchor", "page")
-        .Attribute("w:vAnchor", "page")
-        .Attribute("w:x", WholeTwips(std::max(left, 0.0)))
-        .Attribute("w:y", WholeTwips(std::max(top, 0.0)))
-        .End();
+    AppendPageFrame(body, {left, top, frame});
     AppendExactSpacing(body, 0, line);
     body.Start("w:jc").Attribute("w:val", jc).End();
     body.Close();

@@ -203,6 +203,17 @@ void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips) {
         .End();
 }
 
+void AppendPageFrame(MarkupFragment &out, const PageFrame &frame) {
+    out.Start("w:framePr")
+        .Attribute("w:w", WholeTwips(std::max(frame.width, 1.0)))
+        .Attribute("w:wrap", "around")
+        .Attribute("w:hAnchor", "page")
+        .Attribute("w:vAnchor", "page")
+        .Attribute("w:x", WholeTwips(std::max(frame.left, 0.0)))
+        .Attribute("w:y", WholeTwips(std::max(frame.top, 0.0)))
+        .End();
+}
+
 void AppendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]) {
     out.Start("w14:textFill").Open();
     out.Start("w14:solidFill").Open();

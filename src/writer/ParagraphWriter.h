@@ -49,6 +49,13 @@ void AppendRunFace(MarkupFragment &out, const TextCharRecord &record);
 // A paragraph's w:spacing: `beforeTwips` above it, nothing after, lines of exactly `lineTwips`.
 void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips);
 
+// Where a framed paragraph stands on its page, in points: it takes no room in the flow of text,
+// so nothing above it can push it, nor it what follows.
+struct PageFrame {
+    double left = 0, top = 0, width = 0;
+};
+void AppendPageFrame(MarkupFragment &out, const PageFrame &frame);
+
 // Text the PDF does not paint stays in the document for search and copy, but transparent, so a
 // scanned page shows through it. LibreOffice paints a run of 100 % transparency opaque; at
 // 99.999 % both it and Word leave nothing to see.

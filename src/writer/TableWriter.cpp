@@ -4,8 +4,8 @@
 #include "text/TextUtil.h"
 #include "writer/FlowParagraphMarkup.h"
 #include "writer/MarkupFragment.h"
-#include "writer/ParagraphWriter.h"
 #include "writer/PageWriter.h"
+#include "writer/ParagraphWriter.h"
 #include "writer/WordUnits.h"
 
 #include <algorithm>

@@ -52,3 +52,29 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
 
 } // namespace
 } // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// A line at the page's foot, well below the text, stands framed at its place: nothing Word sets
+// taller above it can push it onto a page of its own. Text that merely runs on into the foot
+// stays in the flow.
+TEST(FlowPageWriterTest, TheFootOfAPageStandsAtItsPlace) {
+    std::string body = "BT /F1 12 Tf 72 720 Td (A short paragraph of body text.) Tj ET ";
+    const std::string footer = "BT /F1 9 Tf 72 30 Td (Confidential - page one) Tj ET";
+    const std::string framed = flow(body + footer);
+    EXPECT_EQ(CountOf(framed, "<w:framePr "), 1u) << framed;
+    const std::size_t frame = framed.find("<w:framePr ");
+    EXPECT_LT(framed.find(">A short paragraph"), frame) << "the body stays in the flow";
+    EXPECT_GT(framed.find(">Confidential - page one</w:t>"), frame);
+    EXPECT_TRUE(Contains(framed, "w:hAnchor=\"page\" w:vAnchor=\"page\""));
+
+    // Lines at an even pitch down to the foot are one body of text.
+    std::string full;
+    for (int y = 720; y >= 30; y -= 14)
+        full += "BT /F1 12 Tf 72 " + std::to_string(y) + " Td (Line of running text) Tj ET ";
+    EXPECT_FALSE(Contains(flow(full), "<w:framePr ")) << flow(full);
+}
+
+} // namespace
+} // namespace quillmark
