@@ -37,7 +37,13 @@ void SetLineExtents(LineGroup &line, int index) {
     double top = kNoTop;
     double bottom = 0;
     double top2 = kNoTop;
+    // A turned word that joined the line (a heading set upward next to a cell's last word) spans
+    // it sideways: only upright characters make the line as high as it is.
+    const auto upright = [](const TextCharRecord *r) { return IsUpright(*r); };
+    const bool anyUpright = std::any_of(line.begin(), line.end(), upright);
     for (const TextCharRecord *r : line) {
+        if (anyUpright && !upright(r))
+            continue;
         top = std::min(top, r->yMin);
         bottom = std::max(bottom, r->yMax);
         top2 = std::min(top2, r->top);

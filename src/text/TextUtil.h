@@ -21,6 +21,13 @@ inline double LineBaseline(const TextCharRecord &head) {
     return head.hasVerticalOffset ? head.base + head.verticalOffset : head.base;
 }
 
+// True for a character that reads along a horizontal baseline: not turned, not set vertically.
+// Only such characters give a horizontal line its height and baseline; a turned one that joined
+// the line spans it sideways.
+inline bool IsUpright(const TextCharRecord &record) {
+    return record.angle == 0 && !record.verticalWriting;
+}
+
 // Where the character's pen stands on the page (its origin on the baseline), in points: unlike
 // `x` and `base`, meaningful for turned and vertical text too.
 void PenPosition(const TextCharRecord &record, double &x, double &y);

@@ -45,7 +45,10 @@ void clearHeadFields(TextCharRecord &r) {
 void markVerticalOffsets(LineGroup &line) {
     double tallest = 0;
     double mainBase = 0;
+    // Turned characters that joined the line take no part: their box runs across the line.
     for (const TextCharRecord *r : line) {
+        if (!IsUpright(*r))
+            continue;
         const double height = r->yMax - r->top;
         if (height > tallest) {
             tallest = height;
@@ -56,7 +59,7 @@ void markVerticalOffsets(LineGroup &line) {
     if (!(tallest > 0))
         return;
     for (TextCharRecord *r : line) {
-        if (r->yMax - r->top < tallest && r->base != mainBase) {
+        if (IsUpright(*r) && r->yMax - r->top < tallest && r->base != mainBase) {
             r->hasVerticalOffset = true;
             r->verticalOffset = mainBase - r->base;
         }

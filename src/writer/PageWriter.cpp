@@ -35,6 +35,10 @@ namespace {
 constexpr double kMinHeightShare = 0.5;
 // Share of its width by which a line may run on past the page's right edge.
 constexpr double kRunOnShare = 0.1;
+// Share of the page's height above its foot that the flowing lines leave free: a reader that
+// sets the text taller than the PDF (a wider stand-in that wraps lines, rows that grow) pushes
+// the page's last line into it rather than onto a page of its own.
+constexpr double kFootReserveShare = 1.0 / 16;
 
 } // namespace
 
@@ -328,13 +332,15 @@ void writeSections(PageWriterState &state, int pageNumber, const PageLayout &lay
 }
 
 // Sets apart, as boxes where the PDF shows them, the lines whose paragraphs would end past the
-// page's foot (as `trial` wrote them): a paragraph that does not fit starts a new page and takes
-// every later page one further. A section's first line stays, as it carries the section.
+// page's foot, less the reserve kept above it (as `trial` wrote them): a paragraph that does not
+// fit starts a new page and takes every later page one further. Running feet and page numbers
+// lie in the reserve and float; what flows may grow by the reserve and still keep its page. A
+// section's first line stays, as it carries the section.
 void setApartLinesPastTheFoot(PageLayout &layout, const PageWriterState &trial) {
     std::vector<TextSection> kept;
     for (TextSection &section : layout.sections) {
         const SectionGeometry geometry = SectionGeometryOf(section);
-        const double foot = geometry.pageHeight;
+        const double foot = geometry.pageHeight * (1 - kFootReserveShare);
         const auto pastFoot = [&](const LineGroup *line) {
             const auto bottom = trial.writtenBottoms.find(line->front()->lineIndex);
             return bottom != trial.writtenBottoms.end() && bottom->second > foot;

@@ -249,14 +249,18 @@ TEST(PageCompositionTest, OnlyOneBodyLevelSectionWhateverThePageOrder) {
 
 TEST(PageCompositionTest, LineEndingPastThePageFootIsSetApartAsABox) {
     // On a page 200 pt tall a 12 pt line's paragraph ends 2.4 pt below its baseline: a baseline
-    // 190 pt down ends on the page, one 199 pt down would end past its foot and start a new page,
-    // taking every later page one further. It becomes a box where the PDF shows it instead.
+    // 199 pt down would end past the page's foot and start a new page, taking every later page
+    // one further. The flow also leaves the page's last sixteenth (12.5 pt here) free, so that a
+    // reader setting the text above taller than the PDF does not push a line set there (a page
+    // number, a running foot) onto a page of its own: a baseline 190 pt down, ending 7.6 pt above
+    // the foot, is a box too. A line ending above that reserve flows.
     struct Case {
         const char *name;
         const char *baseline; // PDF y
         bool boxed;
     } cases[] = {
-        {"ends on the page", "10", false},
+        {"ends above the reserve", "20", false},
+        {"ends in the reserve", "10", true},
         {"ends past the foot", "1", true},
     };
     for (const Case &c : cases) {
@@ -276,6 +280,22 @@ TEST(PageCompositionTest, LineEndingPastThePageFootIsSetApartAsABox) {
         EXPECT_FALSE(paragraphOf(xml, "T").empty());
         EXPECT_EQ(CountOf(xml, "<w:sectPr>"), 2u);
     }
+}
+
+TEST(PageCompositionTest, ATurnedWordBesideALineLeavesItsHeightAndBaseline) {
+    // A table heading set upward ("Up", turned a quarter) drawn right after a cell's last word:
+    // it may join that word's line, but it runs across it. The line keeps the height and the
+    // baseline of its upright 12 pt text, as the one-line page's line (2.4 pt after 8 blank
+    // paragraphs, 12 pt high); the turned word's length would make it a paragraph as high as
+    // the word is long, or of negative height, pushing the rest of the page down.
+    const std::string xml =
+        convert(test::MakePdf({"BT /F1 12 Tf 72 700 Td (cell) Tj ET\n"
+                               "BT /F1 12 Tf 0 1 -1 0 110 696 Tm (Upward heading) Tj ET"}));
+    const std::string line = paragraphOf(xml, "c");
+    ASSERT_FALSE(line.empty()) << xml;
+    EXPECT_TRUE(Contains(line, "w:before=\"48\"")) << line;
+    EXPECT_TRUE(Contains(line, "w:line=\"240\"")) << line;
+    EXPECT_FALSE(Contains(xml, "w:line=\"-")) << xml;
 }
 
 TEST(PageCompositionTest, BlankPageKeepsItsPlace) {
