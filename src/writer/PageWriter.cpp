@@ -39,6 +39,8 @@ constexpr double kRunOnShare = 0.1;
 // sets the text taller than the PDF (a wider stand-in that wraps lines, rows that grow) pushes
 // the page's last line into it rather than onto a page of its own.
 constexpr double kFootReserveShare = 1.0 / 16;
+// A line in that reserve is set apart from the text above it by a gap of this many font sizes.
+constexpr double kFootGapLines = 2.0;
 
 } // namespace
 
@@ -340,20 +342,37 @@ void setApartLinesPastTheFoot(PageLayout &layout, const PageWriterState &trial) 
     std::vector<TextSection> kept;
     for (TextSection &section : layout.sections) {
         const SectionGeometry geometry = SectionGeometryOf(section);
-        const double foot = geometry.pageHeight * (1 - kFootReserveShare);
-        const auto pastFoot = [&](const LineGroup *line) {
-            const auto bottom = trial.writtenBottoms.find(line->front()->lineIndex);
-            return bottom != trial.writtenBottoms.end() && bottom->second > foot;
+        const double foot = geometry.pageHeight;
+        const double reserve = geometry.pageHeight * (1 - kFootReserveShare);
+        // Past the foot, or in the reserve and set apart from the line above (a running foot,
+        // a page number): rows and lines at their text's pitch keep flowing there.
+        const auto setApart = [&](const std::vector<LineGroup *> &column, std::size_t k) {
+            const auto bottom = trial.writtenBottoms.find(column[k]->front()->lineIndex);
+            if (bottom == trial.writtenBottoms.end())
+                return false;
+            if (bottom->second > foot)
+                return true;
+            if (bottom->second <= reserve)
+                return false;
+            if (k == 0)
+                return true;
+            const TextCharRecord &head = *column[k]->front();
+            const double gap = LineBaseline(head) - LineBaseline(*column[k - 1]->front());
+            return gap > kFootGapLines * std::max(head.fontSize, 1.0);
         };
+        std::vector<std::vector<bool>> apart(section.columns.size());
         bool whole = true;
-        for (const auto &column : section.columns)
-            whole = whole && std::all_of(column.begin(), column.end(), pastFoot);
+        for (std::size_t c = 0; c < section.columns.size(); ++c)
+            for (std::size_t k = 0; k < section.columns[c].size(); ++k) {
+                apart[c].push_back(setApart(section.columns[c], k));
+                whole = whole && apart[c].back();
+            }
         for (std::size_t c = 0; c < section.columns.size(); ++c) {
             auto &column = section.columns[c];
             std::vector<LineGroup *> flowing;
             for (std::size_t k = 0; k < column.size(); ++k) {
                 const bool head = c == 0 && k == 0;
-                if (pastFoot(column[k]) && (whole || !head))
+                if (apart[c][k] && (whole || !head))
                     layout.boxed.push_back(HorizontalBoxOf(*column[k]));
                 else
                     flowing.push_back(column[k]);
