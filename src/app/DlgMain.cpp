@@ -228,6 +228,7 @@ void CDlg_Main::OnConvert() {
         return;
     const QString folder = option_->OutputFolder();
     option_->SetOutputFolder(folder);
+    list_->ClearStatusDetails();
     if (Batch()->Start(folder))
         onBatchStateChanged();
 }
@@ -254,6 +255,8 @@ void CDlg_Main::onWorkerMessage(const WorkerMessage &message) {
     case WorkerMessage::Kind::PageFailed:
     case WorkerMessage::Kind::RangeWarning:
     case WorkerMessage::Kind::PageWarning:
+        list_->AddStatusDetail(file, text);
+        break;
     case WorkerMessage::Kind::Cancelled:
         break;
     }

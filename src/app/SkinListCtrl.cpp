@@ -184,6 +184,20 @@ void CSkinListCtrl::SetRemoveEnabled(bool enabled) {
     viewport()->update();
 }
 
+void CSkinListCtrl::AddStatusDetail(const QString &file, const QString &line) {
+    // A long document may warn on many pages: the tooltip keeps the first few.
+    constexpr int kMostDetailLines = 8;
+    QString detail = details_.value(file);
+    const int lines = detail.isEmpty() ? 0 : static_cast<int>(detail.count('\n')) + 1;
+    if (lines > kMostDetailLines)
+        return;
+    if (lines == kMostDetailLines)
+        detail += "\n(and more)";
+    else
+        detail += (detail.isEmpty() ? "" : "\n") + line;
+    details_.insert(file, detail);
+}
+
 void CSkinListCtrl::SetStatusDetail(const QString &file, const QString &detail) {
     details_.insert(file, detail);
 }

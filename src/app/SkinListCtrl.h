@@ -42,6 +42,10 @@ public:
 
     // The cause shown in the status tooltip of a failed file.
     void SetStatusDetail(const QString &file, const QString &detail);
+    // Adds a line to it: a page that failed or was not converted whole, a page range warning.
+    void AddStatusDetail(const QString &file, const QString &line);
+    // Forgets every file's detail, when a new batch starts.
+    void ClearStatusDetails() { details_.clear(); }
 
     // Where the parts of a row are, in viewport coordinates.
     QRect PartRect(int row, Part part) const;
