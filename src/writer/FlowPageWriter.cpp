@@ -1,6 +1,7 @@
 #include "writer/FlowPageWriter.h"
 
 #include "text/Paragraphs.h"
+#include "text/RunningText.h"
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
 #include "writer/FlowParagraphMarkup.h"
@@ -18,9 +19,7 @@ namespace quillmark {
 
 namespace {
 
-// The bottom share of a page whose last paragraphs may stand framed at their place, and the gap
-// in lines that sets them apart from the text above.
-constexpr double kFootBandShare = 0.12;
+// The gap in lines that sets a page's last paragraphs apart from the text above them.
 constexpr double kFootGapLines = 2.0;
 
 void appendColumnBreak(MarkupFragment &out) {
@@ -105,15 +104,15 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
 }
 
 // Where the page's foot begins: the last paragraphs of its last section that start in the
-// bottom band of the page, well below the text above them (a page footer, a source line under
-// a figure). Set in the flow, they would move down with any line Word sets taller above them
-// and fall onto a page of their own; framed at their place they keep the page count, and need
-// no column breaks between them.
+// bottom band of the page (where running text may stand), well below the text above them (a page
+// footer, a source line under a figure). Set in the flow, they would move down with any line Word
+// sets taller above them and fall onto a page of their own; framed at their place they keep the
+// page count, and need no column breaks between them.
 std::size_t footFrom(const std::vector<Placed> &placed, double pageHeight) {
     std::size_t from = placed.size();
     if (pageHeight <= 0)
         return from;
-    const double band = pageHeight * (1 - kFootBandShare);
+    const double band = pageHeight * (1 - kEdgeBandShare);
     while (from > 0) {
         const Placed &item = placed[from - 1];
         if (item.table || !item.paragraph)

@@ -133,7 +133,6 @@ void appendClosingParagraph(MarkupFragment &body) {
 
 void HeaderFooterParts::SetItems(std::vector<RunningItem> items, int firstPage) {
     items_.clear();
-    firstPage_ = firstPage;
     pageNumberStart_ = -1;
     for (RunningItem &item : items) {
         if (item.numberIndex >= 0 && pageNumberStart_ < 0)

@@ -19,7 +19,6 @@ class HeaderFooterParts {
 public:
     // Takes the items found for the document whose first written page is PDF page `firstPage`.
     void SetItems(std::vector<RunningItem> items, int firstPage);
-    bool Empty() const { return items_.empty(); }
 
     // Names the parts in the document's relationships; call once, before the first page.
     void Register(RelationshipsPart &relationships);
@@ -44,7 +43,6 @@ private:
         double width = 0;
     };
     std::vector<Part> items_;
-    int firstPage_ = 1;
     int pageNumberStart_ = -1;
     // Relationship ids of the parts with the items and of the empty ones.
     std::string headerId_, footerId_, emptyHeaderId_, emptyFooterId_;

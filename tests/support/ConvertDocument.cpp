@@ -45,6 +45,10 @@ std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages,
     return convert(pdf, std::move(pages), layout, {"word/document.xml"}).front();
 }
 
+std::string ConvertFlowPage(const std::string &pageContent) {
+    return ConvertToDocumentXml(MakePdf({pageContent}), {}, DocumentLayout::Flow);
+}
+
 std::vector<std::string> ConvertToEntries(const std::string &pdf, DocumentLayout layout,
                                           const std::vector<std::string> &entries) {
     return convert(pdf, {}, layout, entries);

@@ -13,6 +13,9 @@ namespace quillmark::test {
 std::string ConvertToDocumentXml(const std::string &pdf, std::vector<int> pages = {},
                                  DocumentLayout layout = DocumentLayout::Exact);
 
+// One page of PDF content converted in the flowing layout: its word/document.xml.
+std::string ConvertFlowPage(const std::string &pageContent);
+
 // Converts every page of a PDF in `layout` and returns the named entries of the package (empty
 // for an entry it does not hold).
 std::vector<std::string> ConvertToEntries(const std::string &pdf, DocumentLayout layout,

@@ -14,7 +14,7 @@ using test::Contains;
 using test::CountOf;
 
 std::string flow(const std::string &content) {
-    return test::ConvertToDocumentXml(test::MakePdf({content}), {}, DocumentLayout::Flow);
+    return test::ConvertFlowPage(content);
 }
 
 std::string line(double x0, double y0, double x1, double y1) {

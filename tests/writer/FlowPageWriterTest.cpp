@@ -13,7 +13,7 @@ using test::Contains;
 using test::CountOf;
 
 std::string flow(const std::string &content) {
-    return test::ConvertToDocumentXml(test::MakePdf({content}), {}, DocumentLayout::Flow);
+    return test::ConvertFlowPage(content);
 }
 
 // A heading, a paragraph of three lines whose first line ends in a broken word, and a second
