@@ -6,6 +6,9 @@
 
 #include <GfxState.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillmark {
 
 bool CapturePage(PDFDoc &doc, int pageNumber, TextOutputDev &text, ImageOutputDev &graphics) {
@@ -297,6 +300,29 @@ void PageCaptureDevice::paintUntoldGlyphs(GfxState *state) {
     state->setPath(saved);
 }
 
+void PageCaptureDevice::hideTextUnderImage(GfxState *state) {
+    if (!state || groupDepth_ > 0 || softMasked_ || state->getFillOpacity() < 1 ||
+        state->getBlendMode() != gfxBlendNormal)
+        return;
+    // The image fills the unit square of user space; only an upright rectangle on the page is
+    // taken (its corners' box has the square's own area), so no corner of a turned image counts.
+    double xs[4], ys[4];
+    const double corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i)
+        state->transform(corners[i][0], corners[i][1], &xs[i], &ys[i]);
+    const auto [xMin, xMax] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+    const auto [yMin, yMax] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+    const double *m = state->getCTM();
+    const double area = std::abs(m[0] * m[3] - m[1] * m[2]);
+    const double boxArea = (xMax - xMin) * (yMax - yMin);
+    if (area <= 0 || boxArea > area * 1.01)
+        return;
+    double clipXMin = 0, clipYMin = 0, clipXMax = 0, clipYMax = 0;
+    state->getClipBBox(&clipXMin, &clipYMin, &clipXMax, &clipYMax);
+    text_.hideTextWithin(std::max(xMin, clipXMin), std::max(yMin, clipYMin),
+                         std::min(xMax, clipXMax), std::min(yMax, clipYMax));
+}
+
 void PageCaptureDevice::incCharCount(int nChars) {
     text_.incCharCount(nChars);
 }
@@ -354,10 +380,12 @@ void PageCaptureDevice::clipToStrokePath(GfxState *state) {
 }
 
 void PageCaptureDevice::endTransparencyGroup(GfxState *state) {
+    groupDepth_ = std::max(0, groupDepth_ - 1);
     graphics_.endTransparencyGroup(state);
 }
 
 void PageCaptureDevice::clearSoftMask(GfxState *state) {
+    softMasked_ = false;
     graphics_.clearSoftMask(state);
 }
 
@@ -417,6 +445,9 @@ void PageCaptureDevice::unsetSoftMaskFromImageMask(GfxState *state, double *base
 void PageCaptureDevice::drawImage(GfxState *state, Object *ref, Stream *str, int width, int height,
                                   GfxImageColorMap *colorMap, bool interpolate,
                                   const int *maskColors, bool inlineImg) {
+    // A colour key leaves holes where the page shows through.
+    if (!maskColors)
+        hideTextUnderImage(state);
     graphics_.drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors,
                         inlineImg);
 }
@@ -445,6 +476,7 @@ bool PageCaptureDevice::checkTransparencyGroup(GfxState *state, bool knockout) {
 void PageCaptureDevice::beginTransparencyGroup(GfxState *state, const double *bbox,
                                                GfxColorSpace *blendingColorSpace, bool isolated,
                                                bool knockout, bool forSoftMask) {
+    ++groupDepth_;
     graphics_.beginTransparencyGroup(state, bbox, blendingColorSpace, isolated, knockout,
                                      forSoftMask);
 }
@@ -455,6 +487,7 @@ void PageCaptureDevice::paintTransparencyGroup(GfxState *state, const double *bb
 
 void PageCaptureDevice::setSoftMask(GfxState *state, const double *bbox, bool alpha,
                                     Function *transferFunc, GfxColor *backdropColor) {
+    softMasked_ = true;
     graphics_.setSoftMask(state, bbox, alpha, transferFunc, backdropColor);
 }
 

@@ -147,11 +147,16 @@ private:
     void addUntoldGlyph(GfxState *state, double x, double y, CharCode code);
     // Paints the glyphs gathered so far as the graphics device paints a path.
     void paintUntoldGlyphs(GfxState *state);
+    // An opaque image painted over text hides it, as scanners lay a page's scan over its
+    // recognised text: the text under it is marked invisible.
+    void hideTextUnderImage(GfxState *state);
 
     TextOutputDev &text_;
     ::OutputDev &graphics_;
     std::unique_ptr<GfxPath> untoldGlyphs_; // user space; null when none are waiting
     std::vector<OutlineStep> outline_;
+    int groupDepth_ = 0;      // transparency groups open; what they paint is blended later
+    bool softMasked_ = false; // a soft mask is in force
 };
 
 } // namespace quillmark

@@ -157,6 +157,20 @@ void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, dou
     captureCharRecord(state, x, y, u, uLen);
 }
 
+void TextOutputDev::hideTextWithin(double xMin, double yMin, double xMax, double yMax) {
+    // Word boxes reach a little past the painted glyphs: a point of slack.
+    constexpr double kSlack = 1.0;
+    if (xMax - xMin <= 2 * kSlack || yMax - yMin <= 2 * kSlack)
+        return;
+    for (const auto &record : records_) {
+        const double left = std::min(record->x, record->x + record->width);
+        const double right = std::max(record->x, record->x + record->width);
+        if (left >= xMin - kSlack && right <= xMax + kSlack && record->yMin >= yMin - kSlack &&
+            record->yMax <= yMax + kSlack)
+            record->invisible = true;
+    }
+}
+
 FontGlyphText *TextOutputDev::fontGlyphText(GfxState *state) {
     if (!state || !state->getFont())
         return nullptr;

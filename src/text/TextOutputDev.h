@@ -43,6 +43,10 @@ public:
     CharacterList &records() { return records_; }
     const CharacterList &records() const { return records_; }
 
+    // Marks the records captured so far whose boxes lie within the rectangle (device space, as
+    // the records) as invisible: something opaque was painted over them.
+    void hideTextWithin(double xMin, double yMin, double xMax, double yMax);
+
     // Destroys the page's records.
     void resetPageRecords() { records_.clear(); }
 

@@ -302,6 +302,34 @@ TEST_F(TextCapture, TextOfTheInvisibleRenderModesIsMarked) {
     }
 }
 
+TEST_F(TextCapture, TextUnderAnOpaqueImageIsHidden) {
+    // A 2 x 2 grey image; "A" and "V" sit at 72 700 and 72 600, 10 pt Helvetica.
+    const std::string image = "BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x80\xC0\xFF EI";
+    const struct {
+        const char *name;
+        std::string content;
+        bool aHidden;
+    } cases[] = {
+        {"painted over it", "q 200 0 0 40 60 690 cm " + image + " Q", true},
+        {"painted elsewhere", "q 200 0 0 40 60 400 cm " + image + " Q", false},
+        {"half transparent", "q /Half gs 200 0 0 40 60 690 cm " + image + " Q", false},
+        {"turned", "q 141 141 -141 141 120 600 cm " + image + " Q", false},
+        {"clipped away", "q 60 740 200 20 re W n 200 0 0 40 60 690 cm " + image + " Q", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf =
+            test::MakeResourcePdf({"BT /F1 10 Tf 72 700 Td (A) Tj ET\n" + c.content +
+                                   "\nBT /F1 10 Tf 72 705 Td (V) Tj ET"},
+                                  "/Font << /F1 5 0 R >> /ExtGState << /Half << /ca 0.5 >> >>",
+                                  {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+        const auto records = Capture(pdf);
+        ASSERT_EQ(Texts(records), (std::vector<std::string>{"A", "V"}));
+        EXPECT_EQ(records[0]->invisible, c.aHidden);
+        EXPECT_FALSE(records[1]->invisible) << "text painted after the image shows";
+    }
+}
+
 TEST_F(TextCapture, AngleFollowsTheBaselineOnThePage) {
     const struct {
         const char *tm;
