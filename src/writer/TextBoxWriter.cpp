@@ -23,12 +23,23 @@ constexpr double kWidthSlack = 1.15;
 // A vertical box is this many font sizes longer than its column.
 constexpr double kVerticalSlack = 0.5;
 
+// Readers set the baseline of an exact-height line about four fifths of the way down.
+constexpr double kBaselineDepth = 0.8;
+
 std::string points(double value) {
     return FixedNumber(value, 2) + "pt";
 }
 
 bool near(double angle, double target) {
     return std::fabs(angle - target) < 1.0;
+}
+
+// The baseline of the line's largest visible characters, which the box is as high as.
+double baselineOf(const RotatedLine &line, double size) {
+    for (const TextCharRecord *r : line.records)
+        if (r->fontSize == size && !IsBlankText(r->text))
+            return r->base;
+    return line.records.front()->base;
 }
 
 } // namespace
@@ -65,11 +76,10 @@ void WriteTextBoxRun(CMarkup &xml, const RotatedLine &line) {
         // Room for the reader's rounding of the pitch, which would push the last one out.
         height += size * kVerticalSlack;
     } else if (near(line.angle, 0)) {
-        // A line set apart from the flow: a box of one line about the glyphs' middle, with room
-        // for a substitute font a little wider than the PDF's, so that it does not wrap.
-        const double cy = y + height / 2;
+        // A line set apart from the flow: a box of one line whose baseline falls on the PDF's,
+        // with room for a substitute font a little wider than the PDF's, so that it does not wrap.
         height = size * kLineHeight;
-        y = cy - height / 2;
+        y = baselineOf(line, size) - kBaselineDepth * height;
         width = width * kWidthSlack + size;
     } else if (near(line.angle, 90)) {
         flow = "layout-flow:vertical";

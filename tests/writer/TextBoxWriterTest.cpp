@@ -61,5 +61,37 @@ TEST(TextBoxWriterTest, VerticalColumnKeepsThePdfPitchAndRoomForItsLastCharacter
     }
 }
 
+// A line set apart from the flow: its box puts the baseline of its largest characters where the
+// PDF has it (four fifths down a line 1.2 font sizes high), whatever its glyph box says; a
+// smaller character on another baseline does not move it.
+TEST(TextBoxWriterTest, HorizontalBoxPutsTheBaselineInPlace) {
+    std::vector<std::unique_ptr<TextCharRecord>> owned;
+    RotatedLine line;
+    const struct {
+        const char *text;
+        double size;
+        double base;
+    } characters[] = {{"2", 6, 495}, {"A", 10, 500}, {"B", 10, 500}};
+    for (const auto &c : characters) {
+        owned.push_back(std::make_unique<TextCharRecord>());
+        owned.back()->text = c.text;
+        owned.back()->fontName = "Arial";
+        owned.back()->fontSize = c.size;
+        owned.back()->base = c.base;
+        owned.back()->horizScale = 1;
+        line.records.push_back(owned.back().get());
+    }
+    line.x = 100;
+    line.y = 488; // a glyph box reaching high over the baseline
+    line.width = 20;
+    line.height = 15;
+    CMarkup xml;
+    xml.SetDocument("");
+    WriteTextBoxRun(xml, line);
+    const std::string doc = xml.GetDoc();
+    EXPECT_NEAR(valueAfter(doc, "margin-top:"), 500 - 0.8 * 12, 0.01) << doc;
+    EXPECT_NEAR(valueAfter(doc, "height:"), 12, 0.01);
+}
+
 } // namespace
 } // namespace quillmark
