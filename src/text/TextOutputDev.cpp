@@ -1,5 +1,6 @@
 #include "text/TextOutputDev.h"
 
+#include "text/GlyphNameUnicode.h"
 #include "text/SpaceWidth.h"
 #include "text/Utf8.h"
 #include "writer/FontNameMapping.h"
@@ -82,6 +83,32 @@ double BaselineAngle(const std::array<double, 6> &tm, const double *m) {
     return angle + 0.0; // no negative zero
 }
 
+// True when the font's mapping gives the glyph only control characters (a tab aside), which no
+// drawn glyph shows: a broken ToUnicode entry.
+bool onlyControls(const Unicode *u, int uLen) {
+    if (uLen <= 0 || !u)
+        return false;
+    for (int i = 0; i < uLen; ++i)
+        if (u[i] == 0x09 || (u[i] >= 0x20 && u[i] != 0x7F && (u[i] < 0x80 || u[i] > 0x9F)))
+            return false;
+    return true;
+}
+
+// The text of a simple font's glyph by its encoding: the glyph name's, or for a name no list
+// knows, the code itself in the Windows Latin code page, as readers take unknown names.
+std::u32string encodedText(GfxState *state, CharCode code) {
+    GfxFont *font = state->getFont().get();
+    if (!font || font->isCIDFont() || code > 0xFF)
+        return {};
+    const char *name = static_cast<Gfx8BitFont *>(font)->getEncoding()[code];
+    std::u32string text = name ? GlyphNameText(name) : std::u32string();
+    if (text.empty() && code > 0x20) {
+        if (const char32_t c = WindowsLatin1Character(static_cast<int>(code)); c > 0x20)
+            text = c;
+    }
+    return text;
+}
+
 // Glyphs filled and then stroked in their own colour with a visible line (modes 2 and 6) are how
 // a font without a bold face is made bold, as word processors print it. A hairline or a stroke
 // of another colour outlines the glyphs instead.
@@ -148,6 +175,14 @@ void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, dou
         }
         if (glyph.verdict == FontGlyphText::Verdict::Recovered) {
             recovered.assign(glyph.text.begin(), glyph.text.end());
+            u = recovered.data();
+            uLen = static_cast<int>(recovered.size());
+        }
+    }
+    if (onlyControls(u, uLen)) {
+        const std::u32string text = encodedText(state, code);
+        if (!text.empty()) {
+            recovered.assign(text.begin(), text.end());
             u = recovered.data();
             uLen = static_cast<int>(recovered.size());
         }

@@ -302,6 +302,19 @@ TEST_F(TextCapture, TextOfTheInvisibleRenderModesIsMarked) {
     }
 }
 
+TEST_F(TextCapture, ControlCharactersOfABrokenMapGiveWayToTheEncoding) {
+    // The map sends "c" (whose glyph name no list knows) to a carriage return and "d" (named
+    // eacute) to a control code; "e" keeps its own mapping.
+    const std::string cmap = ToUnicodeCMap(3, "<63> <000D>\n<64> <0001>\n<65> <0078>\n");
+    const std::string pdf =
+        MakeTextPdf({"BT /F2 10 Tf 72 700 Td (cde) Tj ET"}, "/F2 5 0 R",
+                    {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << "
+                     "/BaseEncoding /WinAnsiEncoding /Differences [99 /CR /eacute] >> "
+                     "/ToUnicode 6 0 R >>",
+                     Stream(cmap)});
+    EXPECT_EQ(Texts(Capture(pdf)), (std::vector<std::string>{"c", "\xC3\xA9", "x"}));
+}
+
 TEST_F(TextCapture, TextUnderAnOpaqueImageIsHidden) {
     // A 2 x 2 grey image; "A" and "V" sit at 72 700 and 72 600, 10 pt Helvetica.
     const std::string image = "BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x80\xC0\xFF EI";
