@@ -235,23 +235,29 @@ void TextOutputDev::endActualText(GfxState *state) {
 
 const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont> &font,
                                                   const std::string &text) {
-    if (lastStyle_ && font == lastFont_)
-        return *lastStyle_;
-    const std::string name = font && font->getName() ? *font->getName() : std::string();
-    auto found = nameStyles_.find(name);
-    if (found == nameStyles_.end()) {
-        // A CJK font's script picks the stand-in of an unknown face: its character collection
-        // tells it, else the first character set in it.
-        std::string_view script;
+    // A CJK font's script picks the stand-in of an unknown face: its character collection tells
+    // it, else each character's own script, so that the Latin figures a Chinese font happens to
+    // set first do not decide for all its Han text.
+    if (font != lastFont_ || !lastStyle_) {
+        lastFont_ = font;
+        lastStyle_ = nullptr;
+        lastCollectionScript_ = {};
         if (font && font->isCIDFont()) {
             const GooString *collection = static_cast<GfxCIDFont &>(*font).getCollection();
-            script = ScriptOfCollection(collection ? collection->toStr() : std::string());
+            lastCollectionScript_ =
+                ScriptOfCollection(collection ? collection->toStr() : std::string());
         }
-        if (script.empty())
-            script = ScriptOfText(text);
-        found = nameStyles_.emplace(name, DescribeFontName(fonts_, name, script)).first;
     }
-    lastFont_ = font;
+    const std::string_view script =
+        lastCollectionScript_.empty() ? ScriptOfText(text) : lastCollectionScript_;
+    if (lastStyle_ && script == lastScript_)
+        return *lastStyle_;
+    const std::string name = font && font->getName() ? *font->getName() : std::string();
+    const std::string key = name + '\n' + std::string(script);
+    auto found = nameStyles_.find(key);
+    if (found == nameStyles_.end())
+        found = nameStyles_.emplace(key, DescribeFontName(fonts_, name, script)).first;
+    lastScript_ = script;
     lastStyle_ = &found->second;
     return found->second;
 }

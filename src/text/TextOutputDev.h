@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -107,6 +108,8 @@ private:
     std::unordered_map<std::string, FontNameStyle> nameStyles_;
     std::shared_ptr<GfxFont> lastFont_;
     const FontNameStyle *lastStyle_ = nullptr;
+    std::string_view lastCollectionScript_; // of lastFont_; empty when its collection tells none
+    std::string_view lastScript_;           // the script lastStyle_ was described for
 };
 
 } // namespace quillmark

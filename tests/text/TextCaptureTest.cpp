@@ -399,6 +399,28 @@ TEST_F(TextCapture, SpaceEstimateIsHalvedWhenOnlyCidFontsAreAtHand) {
     }
 }
 
+TEST_F(TextCapture, EachCharacterOfAFontOfNoKnownCollectionPicksItsScriptsStandIn) {
+    // An unknown CID font with an Identity collection that sets a figure before its Han text:
+    // the figure takes the default face, the Han character a Chinese serif face.
+    fonts_ = InstalledFontList{std::vector<std::string>{"Arial", "Noto Serif CJK SC"}};
+    const std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                             "/CMapName /Test def\n/CMapType 2 def\n1 begincodespacerange\n"
+                             "<0000> <FFFF>\nendcodespacerange\n2 beginbfchar\n<0001> <0032>\n"
+                             "<0002> <4E2D>\nendbfchar\nendcmap\nCMapName currentdict /CMap "
+                             "defineresource pop\nend\nend";
+    const auto records = Capture(MakeTextPdf(
+        {"BT /F1 10 Tf 72 700 Td <000100020001> Tj ET"}, "/F1 5 0 R",
+        {"<< /Type /Font /Subtype /Type0 /BaseFont /NEU-BZ-Regular /Encoding /Identity-H "
+         "/DescendantFonts [6 0 R] /ToUnicode 7 0 R >>",
+         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /NEU-BZ-Regular /CIDSystemInfo "
+         "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 1000 >>",
+         Stream(cmap)}));
+    ASSERT_EQ(Texts(records), (std::vector<std::string>{"2", "\xE4\xB8\xAD", "2"}));
+    EXPECT_EQ(records[0]->fontName, "Calibri");
+    EXPECT_EQ(records[1]->fontName, "Noto Serif CJK SC");
+    EXPECT_EQ(records[2]->fontName, "Calibri");
+}
+
 TEST_F(TextCapture, ActualTextSpansKeepTheirGlyphsAtTheOpenWord) {
     // The span's glyphs sit at the right edge of the word open before it; the replacement text
     // extends that word, so the next character reaches across the span.
