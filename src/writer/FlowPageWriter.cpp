@@ -22,10 +22,25 @@ namespace {
 // The gap in lines that sets a page's last paragraphs apart from the text above them.
 constexpr double kFootGapLines = 2.0;
 
-void appendColumnBreak(MarkupFragment &out) {
-    out.Start("w:r").Open();
-    out.Start("w:br").Attribute("w:type", "column").End();
-    out.Close();
+// An empty paragraph of exactly `twips` height, holding a column break when asked: the mark that
+// follows a break opens the next column as a line of its paragraph's height, which would lower
+// all that column's text, so the break gets a paragraph one twip high.
+void writeSpacer(CMarkup &xml, int twips, bool columnBreak = false) {
+    MarkupFragment markup;
+    markup.Start("w:p").Open();
+    markup.Start("w:pPr").Open();
+    AppendExactSpacing(markup, 0, std::max(twips, 1));
+    markup.Start("w:rPr").Open();
+    markup.Start("w:sz").Attribute("w:val", "2").End();
+    markup.Close();
+    markup.Close();
+    if (columnBreak) {
+        markup.Start("w:r").Open();
+        markup.Start("w:br").Attribute("w:type", "column").End();
+        markup.Close();
+    }
+    markup.Close();
+    xml.AddSubDoc(markup);
 }
 
 // Paragraphs and tables of a section in writing order: a column's items top to bottom, the
@@ -227,16 +242,20 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 const PageFrame frame{head.columnLeft, top, p.columnWidth};
                 AppendFlowParagraphProperties(properties, p, 0, lineTwips, &frame);
             } else {
-                const int beforeTwips = std::max(WholeTwips(top - bottom), 0);
+                int beforeTwips = std::max(WholeTwips(top - bottom), 0);
                 bottom +=
                     beforeTwips / kTwipsPerPoint + static_cast<double>(p.lines.size()) * linePoints;
                 state.sectionBottom = std::max(state.sectionBottom, bottom);
+                // LibreOffice repeats the spacing above a section's first paragraph at the top of
+                // each of its columns: there the space takes a paragraph of its own.
+                if (n == 0 && columns.size() > 1 && beforeTwips > 0) {
+                    writeSpacer(xml, beforeTwips);
+                    beforeTwips = 0;
+                }
                 AppendFlowParagraphProperties(properties, p, beforeTwips, lineTwips);
             }
             MarkupFragment runs;
             AppendFlowParagraphRuns(runs, p);
-            if (item.breakAfter && n < framedFrom)
-                appendColumnBreak(runs);
 
             xml.AddElement("w:p");
             xml.EnterElement();
@@ -248,6 +267,8 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 state.graphicsPage = pageNumber;
             }
             xml.LeaveElement();
+            if (item.breakAfter && n < framedFrom)
+                writeSpacer(xml, 1, true);
         }
         WritePageSectionBreak(state, xml, SectionGeometryOf(section), b, count);
         state.sectionTop = state.sectionBottom;

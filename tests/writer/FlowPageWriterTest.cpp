@@ -78,3 +78,31 @@ TEST(FlowPageWriterTest, TheFootOfAPageStandsAtItsPlace) {
 
 } // namespace
 } // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// Two columns that start level, below a heading line: the gap above the columns stands in a
+// paragraph of its own, as a reader repeats a section's first spacing at the top of each column,
+// and the column break has a paragraph of its own, as the mark after a break opens the next
+// column with a line of its paragraph's height.
+TEST(FlowPageWriterTest, ColumnsStartLevel) {
+    std::string content = "BT /F1 16 Tf 72 740 Td (A title across the page) Tj ET ";
+    for (int x : {72, 320})
+        for (int y = 650; y >= 560; y -= 14)
+            content += "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) +
+                       " Td (Column text of some length here) Tj ET ";
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "w:type=\"column\""), 1u) << xml;
+    const std::size_t brk = xml.find("w:type=\"column\"");
+    const std::size_t open = xml.rfind("<w:p>", brk);
+    const std::size_t close = xml.find("</w:p>", brk);
+    EXPECT_FALSE(Contains(xml.substr(open, close - open), "<w:t")) << xml;
+    // Both columns' first paragraphs start at the top of their column.
+    const std::size_t first = xml.find("<w:t", xml.find("A title"));
+    const std::size_t firstParagraph = xml.rfind("<w:p>", xml.find("Column text"));
+    EXPECT_TRUE(Contains(xml.substr(firstParagraph, first - firstParagraph), "w:before=\"0\""));
+}
+
+} // namespace
+} // namespace quillmark
