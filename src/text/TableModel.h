@@ -64,7 +64,8 @@ struct PageTable {
     std::vector<int> usedRules; // indices into PageRules::rules
     std::vector<int> usedBoxes; // indices into PageRules::boxes
     bool ruled = false;
-    int headerRows = 0; // rows that repeat at the top of each page of the table
+    int headerRows = 0;      // rows that repeat at the top of each page of the table
+    bool besideText = false; // text runs alongside it: it stands in a column of the page
 
     double Left() const { return columnEdges.front(); }
     double Right() const { return columnEdges.back(); }

@@ -50,7 +50,32 @@ struct Placed {
     const PageTable *table = nullptr;
     int column = 0;
     bool breakAfter = false;
+    double columnLeft = 0; // a table's: the left edge of the Word column it stands in
 };
+
+// Puts a table among the paragraphs of column `column`, above the first that starts below its
+// top; the column's break moves after it when it comes last.
+void placeInColumn(std::vector<Placed> &placed, Placed table, int column) {
+    table.column = column;
+    std::size_t at = placed.size();
+    std::size_t last = placed.size();
+    for (std::size_t n = 0; n < placed.size(); ++n) {
+        if (placed[n].column != column)
+            continue;
+        if (placed[n].paragraph && table.columnLeft == 0)
+            table.columnLeft = placed[n].paragraph->lines.front()->front()->columnLeft;
+        last = n;
+        if (at == placed.size() && placed[n].paragraph &&
+            placed[n].paragraph->lines.front()->front()->lineTop > table.table->Top())
+            at = n;
+    }
+    if (at == placed.size() && last < placed.size()) {
+        at = last + 1;
+        table.breakAfter = placed[last].breakAfter;
+        placed[last].breakAfter = false;
+    }
+    placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at), table);
+}
 
 bool singleColumn(const TextSection &section) {
     return section.columns.size() == 1 &&
@@ -70,10 +95,52 @@ double sectionTopOf(const TextSection &section) {
 // table lies between them); else in a section of its own before section `section`.
 struct TablePlace {
     std::size_t section = 0;
-    enum Kind { AtEnd, AtStart, OwnSection } kind = AtEnd;
+    enum Kind { AtEnd, AtStart, OwnSection, InColumn } kind = AtEnd;
+    int column = 0; // InColumn: the section's column that holds it
 };
 
+// The column of a section of columns beside whose text a table stands: the one its middle lies
+// in, or nearest to; -1 when the section's lines do not reach down to the table.
+int columnOf(const TextSection &section, const PageTable &table) {
+    if (section.columns.size() < 2)
+        return -1;
+    double top = 1e9, bottom = -1e9;
+    for (const auto &column : section.columns)
+        for (const LineGroup *line : column) {
+            top = std::min(top, line->front()->lineTop);
+            bottom = std::max(bottom, line->front()->lineBottom);
+        }
+    // A table may head its column, above the section's first line, by no more than its height.
+    const double height = table.Bottom() - table.Top();
+    if (table.Top() < top - height || table.Top() > bottom)
+        return -1;
+    const double middle = (table.Left() + table.Right()) / 2;
+    int best = -1;
+    double bestDistance = 1e9;
+    for (std::size_t c = 0; c < section.columns.size(); ++c) {
+        double left = 1e9, right = -1e9;
+        for (const LineGroup *line : section.columns[c]) {
+            const TextCharRecord &head = *line->front();
+            left = std::min(left, head.x);
+            right = std::max(right, head.x + head.lineWidth);
+        }
+        if (section.columns[c].empty())
+            continue;
+        const double distance = middle < left ? left - middle : middle > right ? middle - right : 0;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(c);
+        }
+    }
+    return best;
+}
+
 TablePlace placeOf(const std::vector<TextSection> &sections, const PageTable &table) {
+    if (table.besideText) {
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            if (const int column = columnOf(sections[i], table); column >= 0)
+                return {i, TablePlace::InColumn, column};
+    }
     std::size_t above = sections.size();
     for (std::size_t i = 0; i < sections.size(); ++i)
         if (sectionTopOf(sections[i]) < table.Top())
@@ -210,6 +277,10 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 continue;
             Placed item;
             item.table = &layout.tables[t];
+            if (places[t].kind == TablePlace::InColumn) {
+                placeInColumn(placed, item, places[t].column);
+                continue;
+            }
             if (places[t].kind == TablePlace::AtStart)
                 placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(startTables++), item);
             else
@@ -225,7 +296,12 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
         for (std::size_t n = 0; n < placed.size(); ++n) {
             const Placed &item = placed[n];
             if (item.table) {
-                writeTable(state, xml, item, 0, bottom, floatingRuns);
+                if (item.column != currentColumn)
+                    bottom = state.sectionTop;
+                currentColumn = item.column;
+                writeTable(state, xml, item, item.columnLeft, bottom, floatingRuns);
+                if (item.breakAfter)
+                    writeSpacer(xml, 1, true);
                 continue;
             }
             // A new Word column starts again at the section's top.

@@ -90,16 +90,45 @@ void WritePageSectionBreak(PageWriterState &state, CMarkup &xml, const SectionGe
 
 namespace {
 
+// A table with lines of text beside it, level with it and clear of it on the left or right,
+// stands in a column of a page of columns: the text beside it flows on past it.
+constexpr int kLinesBesideATable = 2;
+
+bool besideText(const PageTable &table, const LineList &lines) {
+    int beside = 0;
+    for (const LineGroup &line : lines) {
+        const TextCharRecord &head = *line.front();
+        const double overlap =
+            std::min(head.lineBottom, table.Bottom()) - std::max(head.lineTop, table.Top());
+        if (overlap < 0.5 * (head.lineBottom - head.lineTop))
+            continue;
+        if (head.x + head.lineWidth < table.Left() || head.x > table.Right())
+            ++beside;
+    }
+    return beside >= kLinesBesideATable;
+}
+
 // Columns are found in each band of lines between two tables on its own, and each band starts a
-// section: no section runs past a table, which then stands between sections.
-void DetectColumnsBetweenTables(LineList &lines, const std::vector<PageTable> &tables) {
+// section: no section runs past a table across the page, which then stands between sections. A
+// table in a column stays in its section's flow.
+void DetectColumnsBetweenTables(LineList &lines, std::vector<PageTable> &tables) {
+    std::vector<const PageTable *> across;
+    for (PageTable &table : tables) {
+        table.besideText = besideText(table, lines);
+        if (!table.besideText)
+            across.push_back(&table);
+    }
+    if (across.empty()) {
+        detectColumnRegions(lines);
+        return;
+    }
     std::size_t first = 0;
     while (first < lines.size()) {
         const double top = lines[first].front()->lineTop;
         std::size_t end = first + 1;
-        const auto tablesAbove = [&tables](double y) {
-            return std::count_if(tables.begin(), tables.end(),
-                                 [y](const PageTable &t) { return t.Top() < y; });
+        const auto tablesAbove = [&across](double y) {
+            return std::count_if(across.begin(), across.end(),
+                                 [y](const PageTable *t) { return t->Top() < y; });
         };
         const auto band = tablesAbove(top);
         while (end < lines.size() && tablesAbove(lines[end].front()->lineTop) == band)

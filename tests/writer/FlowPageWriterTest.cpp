@@ -106,3 +106,42 @@ TEST(FlowPageWriterTest, ColumnsStartLevel) {
 
 } // namespace
 } // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+std::string textAt(int x, int y, const std::string &s) {
+    return "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + s + ") Tj ET ";
+}
+
+// A ruled table in the left column of a two-column page, text running on beside it in the right
+// column: the table stands in the left column's flow, in the one section of the page, instead of
+// a section of its own that would push the right column's text down below it.
+TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
+    std::string content = "0.5 w ";
+    for (int x : {72, 152, 232})
+        content += std::to_string(x) + " 600 m " + std::to_string(x) + " 540 l S ";
+    for (int y : {600, 580, 560, 540})
+        content += "72 " + std::to_string(y) + " m 232 " + std::to_string(y) + " l S ";
+    const char *cells[3][2] = {{"Name", "Count"}, {"Apples", "12"}, {"Pears", "7"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            content += textAt(78 + 80 * c, 586 - 20 * r, cells[r][c]);
+    for (int y = 700; y >= 620; y -= 12)
+        content += textAt(72, y, "Left column text above the table");
+    for (int y = 520; y >= 440; y -= 12)
+        content += textAt(72, y, "Left column text below the table");
+    for (int y = 700; y >= 440; y -= 12)
+        content += textAt(320, y, "Right column text beside it all");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:sectPr>"), 1u) << xml;
+    const std::size_t table = xml.find("<w:tbl>");
+    EXPECT_LT(xml.find("text above the table"), table) << xml;
+    EXPECT_GT(xml.find("text below the table"), table) << xml;
+    EXPECT_GT(xml.find("w:type=\"column\""), xml.find("text below the table")) << xml;
+    EXPECT_GT(xml.find("Right column text"), xml.find("w:type=\"column\"")) << xml;
+}
+
+} // namespace
+} // namespace quillmark
