@@ -135,6 +135,7 @@ constexpr TableRow kTable[] = {
     {false, "stxingka", "华文行楷"},
     {false, "stxingkai", "华文行楷"},
     {false, "gillsans", "Gill Sans MT"},
+    {false, "palatino", "Palatino Linotype"},
     // Adobe's standard Song face, which PDFs name without embedding it ("STSong-Light"): the
     // SinoType face it stands for, with proportional Latin letters.
     {false, "stsong", "华文宋体"},
@@ -435,9 +436,19 @@ std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName
                         std::string_view script) {
     if (fonts.Empty())
         return std::string(kFallbackFontName);
-    const std::string cleaned = CleanFontName(StripSubsetTag(pdfName));
+    const std::string_view name = StripSubsetTag(pdfName);
+    const std::string cleaned = CleanFontName(name);
     if (const std::string *faceName = fonts.FindCleaned(cleaned))
         return *faceName;
+    // PostScript names call a family's regular face "-Roman" or "-Book" ("Times-Roman",
+    // "PalatinoLinotype-Roman"): the family is installed when its name less the word is.
+    for (std::string_view regular : {"-Roman", "-Book"}) {
+        if (name.size() > regular.size() && name.substr(name.size() - regular.size()) == regular) {
+            const std::string family = CleanFontName(name.substr(0, name.size() - regular.size()));
+            if (const std::string *faceName = fonts.FindCleaned(family))
+                return *faceName;
+        }
+    }
 
     std::string lower = cleaned;
     std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);

@@ -96,6 +96,8 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
         {noStandIns, "SimHei", "黑体"},
         {noStandIns, "FangSong", "仿宋"},
         {noStandIns, "GillSansMT-Bold", "Gill Sans MT"},
+        {noStandIns, "ABCDEF+PalatinoLinotype-Roman", "Palatino Linotype"},
+        {noStandIns, "DejaVuSerif-Book", "DejaVu Serif"}, // the regular face of an installed family
         {noStandIns, "Helvetica-BoldOblique", "Arial"},
         {noStandIns, "Courier", "Courier New"},
         {noStandIns, "Times-Roman", "Times New Roman"},
