@@ -39,8 +39,16 @@ struct LineFacts {
     double left = 0, right = 0, base = 0, size = 0;
     bool bold = false;
     bool tabs = false;
+    bool leader = false;        // holds a dot leader, as an entry of a contents page does
     std::size_t characters = 0; // visible ones
 };
+
+// Dots in a row (spaced or not) that lead the eye to a page number.
+constexpr int kLeaderDots = 4;
+
+bool isLeaderDot(const std::string &text) {
+    return text == "." || text == "\u00B7" || text == "\u2026" || text == "\u2024";
+}
 
 // Where the line's ink starts and where it ends: blanks the PDF sets before its text, as
 // spreadsheets pad figures to a column's right edge, do not move the line's left edge.
@@ -62,9 +70,12 @@ LineFacts factsOf(const LineGroup &line) {
     f.tabs = head.tabCount > 0;
     std::map<double, std::size_t> sizes;
     std::size_t bold = 0;
+    int dots = 0;
     for (const TextCharRecord *r : line) {
         if (IsBlankText(r->text))
             continue;
+        dots = isLeaderDot(r->text) ? dots + (r->text == "\u2026" ? 3 : 1) : 0;
+        f.leader = f.leader || dots >= kLeaderDots;
         ++f.characters;
         ++sizes[std::round(r->fontSize * 2) / 2];
         bold += r->bold ? 1 : 0;
@@ -94,7 +105,8 @@ struct ColumnEdges {
 bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const ColumnEdges &edges) {
     const LineFacts &prev = para.back();
     const LineFacts &first = para.front();
-    if (prev.tabs || cur.tabs || prev.characters == 0 || cur.characters == 0)
+    if (prev.tabs || cur.tabs || prev.leader || cur.leader || prev.characters == 0 ||
+        cur.characters == 0)
         return false;
     if (!sameSize(cur.size, first.size) || cur.bold != first.bold)
         return false;

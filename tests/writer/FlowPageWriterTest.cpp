@@ -145,3 +145,26 @@ TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
 
 } // namespace
 } // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// Entries of a contents page run to the text's right edge at an even pitch, as the lines of one
+// paragraph do; their dot leaders (spaced or not) keep each a paragraph of its own.
+TEST(FlowPageWriterTest, EntriesOfAContentsPageStayParagraphsOfTheirOwn) {
+    for (const std::string dots :
+         {"......................................", ". . . . . . . . . . . ."}) {
+        SCOPED_TRACE(dots);
+        const std::string xml = flow("BT /F1 12 Tf 72 700 Td (Introduction " + dots +
+                                     " 1) Tj "
+                                     "0 -14.4 Td (Methods " +
+                                     dots +
+                                     " 5) Tj "
+                                     "0 -14.4 Td (Results " +
+                                     dots + " 9) Tj ET");
+        EXPECT_EQ(CountOf(xml, "<w:p>"), 3u) << xml;
+    }
+}
+
+} // namespace
+} // namespace quillmark
