@@ -54,17 +54,28 @@ void trimTrailingSpaces(std::vector<FlowRun> &runs) {
     }
 }
 
-// True when the word broken at the end of the text so far goes on in `next`: the text ends in a
-// letter and a hyphen, and the next line starts with a small letter.
-bool hyphenJoins(const std::vector<FlowRun> &runs, std::string_view next) {
+// How the text so far, ending in a hyphen after a letter, goes on in the next line `next`.
+enum class LineEndHyphen {
+    None,     // no such hyphen: the lines are joined by a space
+    Breaks,   // a word broken at the line end goes on in a small letter: the hyphen goes
+    Compound, // a compound goes on in a capital or a figure ("IT-" "Services"): it stays, no space
+};
+
+LineEndHyphen lineEndHyphen(const std::vector<FlowRun> &runs, std::string_view next) {
     if (runs.empty() || next.empty())
-        return false;
+        return LineEndHyphen::None;
     const std::string &text = runs.back().text;
     if (text.size() < 2 || text.back() != '-')
-        return false;
+        return LineEndHyphen::None;
     const unsigned char before = static_cast<unsigned char>(text[text.size() - 2]);
-    const bool letterBefore = std::isalpha(before) || before >= 0x80;
-    return letterBefore && next.front() >= 'a' && next.front() <= 'z';
+    if (!std::isalnum(before) && before < 0x80)
+        return LineEndHyphen::None;
+    const char c = next.front();
+    if (c >= 'a' && c <= 'z')
+        return std::isalpha(before) || before >= 0x80 ? LineEndHyphen::Breaks : LineEndHyphen::None;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return LineEndHyphen::Compound;
+    return LineEndHyphen::None;
 }
 
 bool endsWithSoftHyphen(const std::string &text) {
@@ -72,7 +83,7 @@ bool endsWithSoftHyphen(const std::string &text) {
 }
 
 // The paragraph's text in runs: lines joined by a space, or without one where a hyphen or a soft
-// hyphen broke a word at the line end (the hyphen goes).
+// hyphen broke a word at the line end (the hyphen goes) or a compound's hyphen ends the line.
 std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
     std::vector<FlowRun> runs;
     for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
@@ -87,11 +98,12 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
             trimTrailingSpaces(runs);
             if (!runs.empty()) {
                 std::string &text = runs.back().text;
+                const LineEndHyphen hyphen = lineEndHyphen(runs, line[first]->text);
                 if (endsWithSoftHyphen(text))
                     text.resize(text.size() - 2);
-                else if (hyphenJoins(runs, line[first]->text))
+                else if (hyphen == LineEndHyphen::Breaks)
                     text.pop_back();
-                else
+                else if (hyphen == LineEndHyphen::None)
                     text += ' ';
             }
         }

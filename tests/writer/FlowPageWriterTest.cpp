@@ -37,8 +37,9 @@ TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
 }
 
 // A line centred on the text block is centred, a line of another size is a paragraph of its
-// own, and a hyphen that does not break a word stays (Helvetica 12 pt: the first body line is
-// 208.8 pt wide, so the text block spans 72 to 280.8 pt and "Centred", 42.7 pt, sits at 155).
+// own, and a hyphen that does not break a word stays, joining its compound (Helvetica 12 pt: the
+// first body line is 208.8 pt wide, so the text block spans 72 to 280.8 pt and "Centred", 42.7 pt,
+// sits at 155).
 TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
     const std::string xml =
         flow("BT /F1 12 Tf 155.05 700 Td (Centred) Tj ET "
@@ -47,7 +48,7 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
              "BT /F1 9 Tf 72 600 Td (Small print) Tj ET");
     EXPECT_EQ(CountOf(xml, "<w:p>"), 3u) << xml;
     EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"center\"/>")) << xml;
-    EXPECT_TRUE(Contains(xml, "in X- Ray of")) << xml;
+    EXPECT_TRUE(Contains(xml, "in X-Ray of")) << xml;
 }
 
 } // namespace
