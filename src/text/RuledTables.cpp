@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace quillmark {
@@ -22,6 +23,9 @@ constexpr double kShadeShare = 0.8;
 constexpr double kBoxTakenShare = 0.9;
 // Word's tables have at most 63 columns.
 constexpr std::size_t kMostColumns = 63;
+// A figure of rules drawn as one subpath within this square (points) is a mark such as a check
+// box, not part of a grid.
+constexpr double kLargestMark = 12.0;
 
 struct UnionFind {
     std::vector<int> parent;
@@ -138,20 +142,40 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
             if (r + 1 < rows && !grid.along(true, grid.ys[r + 1], grid.xs[c], grid.xs[c + 1]))
                 merged.join(at(r, c), at(r + 1, c));
         }
-    // Each merged cell must be a rectangle of grid cells.
+    // A merged cell is a rectangle of grid cells; an area of another shape (a rule that stops
+    // short inside the table) is cut into one cell per row and run of columns.
     struct Extent {
         std::size_t r0 = SIZE_MAX, c0 = SIZE_MAX, r1 = 0, c1 = 0, count = 0;
     };
-    std::vector<Extent> extents(rows * columns);
+    const auto extentsOf = [&](const std::vector<int> &owner) {
+        std::vector<Extent> extents(rows * columns);
+        for (std::size_t r = 0; r < rows; ++r)
+            for (std::size_t c = 0; c < columns; ++c) {
+                Extent &e = extents[static_cast<std::size_t>(owner[r * columns + c])];
+                e.r0 = std::min(e.r0, r);
+                e.c0 = std::min(e.c0, c);
+                e.r1 = std::max(e.r1, r);
+                e.c1 = std::max(e.c1, c);
+                ++e.count;
+            }
+        return extents;
+    };
+    const auto rectangular = [](const Extent &e) {
+        return e.count == (e.r1 - e.r0 + 1) * (e.c1 - e.c0 + 1);
+    };
+    std::vector<int> owner(rows * columns);
+    for (std::size_t i = 0; i < owner.size(); ++i)
+        owner[i] = merged.find(static_cast<int>(i));
+    std::vector<Extent> extents = extentsOf(owner);
+    std::vector<int> cut(owner);
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
-            Extent &e = extents[static_cast<std::size_t>(merged.find(at(r, c)))];
-            e.r0 = std::min(e.r0, r);
-            e.c0 = std::min(e.c0, c);
-            e.r1 = std::max(e.r1, r);
-            e.c1 = std::max(e.c1, c);
-            ++e.count;
+            const int o = owner[r * columns + c];
+            if (!rectangular(extents[static_cast<std::size_t>(o)]))
+                cut[r * columns + c] =
+                    c > 0 && owner[r * columns + c - 1] == o ? cut[r * columns + c - 1] : at(r, c);
         }
+    extents = extentsOf(cut);
     std::vector<std::size_t> rowStarts, columnStarts;
     table = PageTable();
     table.ruled = true;
@@ -162,8 +186,6 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
             const Extent &e = extents[static_cast<std::size_t>(at(r, c))];
             if (e.count == 0)
                 continue;
-            if (e.count != (e.r1 - e.r0 + 1) * (e.c1 - e.c0 + 1))
-                return false;
             TableCell cell;
             cell.row = static_cast<int>(e.r0);
             cell.column = static_cast<int>(e.c0);
@@ -235,6 +257,38 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
     return true;
 }
 
+// Which rules belong to small figures drawn as one subpath of several rules (a check box).
+std::vector<bool> marksOf(const std::vector<PageRule> &all) {
+    struct Figure {
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        int rules = 0;
+    };
+    std::map<std::pair<int, int>, Figure> figures;
+    for (const PageRule &r : all) {
+        if (r.subpath < 0)
+            continue;
+        Figure &f = figures[{r.graphic, r.subpath}];
+        const double x0 = r.horizontal ? r.from : r.position;
+        const double x1 = r.horizontal ? r.to : r.position;
+        const double y0 = r.horizontal ? r.position : r.from;
+        const double y1 = r.horizontal ? r.position : r.to;
+        f.left = std::min(f.left, x0);
+        f.right = std::max(f.right, x1);
+        f.top = std::min(f.top, y0);
+        f.bottom = std::max(f.bottom, y1);
+        ++f.rules;
+    }
+    std::vector<bool> marks(all.size(), false);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].subpath < 0)
+            continue;
+        const Figure &f = figures[{all[i].graphic, all[i].subpath}];
+        marks[i] =
+            f.rules >= 3 && f.right - f.left <= kLargestMark && f.bottom - f.top <= kLargestMark;
+    }
+    return marks;
+}
+
 } // namespace
 
 std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
@@ -242,10 +296,11 @@ std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
     const std::vector<PageRule> &all = rules.rules;
     if (all.size() < 4 || all.size() > kMostRules)
         return tables;
+    const std::vector<bool> marks = marksOf(all);
     UnionFind sets(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t j = i + 1; j < all.size(); ++j)
-            if (meet(all[i], all[j]))
+            if (marks[i] == marks[j] && meet(all[i], all[j]))
                 sets.join(static_cast<int>(i), static_cast<int>(j));
     std::vector<std::vector<int>> groups(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)

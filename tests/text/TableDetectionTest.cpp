@@ -95,6 +95,39 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
     EXPECT_TRUE(Contains(exact, "<w:pict>")) << exact;
 }
 
+// Forms drawn as grids: marks inside cells and rules that stop short keep the grid a table.
+TEST(TableDetectionTest, FormGridsStayTables) {
+    struct Case {
+        const char *name;
+        std::string rules;
+    };
+    std::string full = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        full += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        full += line(72, y, 456, y);
+    // A check box whose foot sits on the row's rule does not add grid edges.
+    const std::string box = full + "0.25 w 180 680 8 8 re S ";
+    // The left column's lower rule and the first inner rule of the last row are missing: the
+    // open area is no rectangle and comes out as a cell per row.
+    std::string open = "0.5 w " + line(72, 700, 72, 640) + line(200, 700, 200, 660) +
+                       line(328, 700, 328, 640) + line(456, 700, 456, 640) +
+                       line(72, 700, 456, 700) + line(72, 680, 456, 680) +
+                       line(200, 660, 456, 660) + line(72, 640, 456, 640);
+    const Case cases[] = {{"check box on a rule", box}, {"area of no rectangle", open}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.rules + gridText());
+        EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:gridCol "), 3u) << xml;
+        // A ruled table, not one found from the aligned text alone.
+        EXPECT_TRUE(Contains(xml, "w:val=\"single\"")) << xml;
+        const std::string words = test::RunText(xml);
+        EXPECT_LT(words.find("Price"), words.find("Apples")) << words;
+    }
+}
+
 // A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
 // column are padded with spaces to the cell's right edge, as spreadsheets write them.
 TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
