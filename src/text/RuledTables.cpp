@@ -1,5 +1,7 @@
 #include "text/RuledTables.h"
 
+#include "text/NestedTables.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -119,8 +121,10 @@ CellBorder borderOf(const PageRule *rule) {
     return border;
 }
 
-// The table of one connected set of rules, or false when they make no table.
-bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
+// The table of one connected set of rules, or false when they make no table. A grid that holds
+// an inner table is a table even of one column.
+bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &table) {
+    const std::size_t leastColumns = holdsTable ? 1 : 2;
     std::vector<double> xs, ys;
     for (int i : grid.vertical)
         xs.push_back(grid.all[static_cast<std::size_t>(i)].position);
@@ -128,7 +132,8 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
         ys.push_back(grid.all[static_cast<std::size_t>(i)].position);
     grid.xs = clusterPositions(xs);
     grid.ys = clusterPositions(ys);
-    if (grid.xs.size() < 3 || grid.ys.size() < 3 || grid.xs.size() > kMostColumns + 1)
+    if (grid.xs.size() < leastColumns + 1 || grid.ys.size() < 3 ||
+        grid.xs.size() > kMostColumns + 1)
         return false;
     const std::size_t rows = grid.ys.size() - 1, columns = grid.xs.size() - 1;
 
@@ -214,7 +219,7 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
     const auto distinct = [](std::vector<std::size_t> &v) {
         return static_cast<std::size_t>(std::unique(v.begin(), v.end()) - v.begin());
     };
-    if (distinct(rowStarts) < 2 || distinct(columnStarts) < 2)
+    if (distinct(rowStarts) < 2 || distinct(columnStarts) < leastColumns)
         return false;
 
     // Rules within the table are its borders.
@@ -306,17 +311,23 @@ std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
     for (std::size_t i = 0; i < all.size(); ++i)
         groups[static_cast<std::size_t>(sets.find(static_cast<int>(i)))].push_back(
             static_cast<int>(i));
-    for (const std::vector<int> &group : groups) {
+    for (std::vector<int> &group : groups) {
         if (group.size() < 4)
             continue;
-        Grid grid{all, {}, {}, {}, {}};
-        for (int i : group)
-            (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
-                .push_back(i);
-        PageTable table;
-        if (tableOf(grid, rules, table))
-            tables.push_back(std::move(table));
+        std::vector<std::vector<int>> parts = TakeNestedBlocks(group, all);
+        parts.push_back(std::move(group));
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const std::vector<int> &set = parts[k];
+            Grid grid{all, {}, {}, {}, {}};
+            for (int i : set)
+                (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
+                    .push_back(i);
+            PageTable table;
+            if (tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table))
+                tables.push_back(std::move(table));
+        }
     }
+    tables = NestTables(std::move(tables));
     std::sort(tables.begin(), tables.end(),
               [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });
     return tables;

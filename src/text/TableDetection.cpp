@@ -138,6 +138,14 @@ void carve(LineList &lines, PageTable &table) {
     }
 }
 
+// Moves the characters of the table's inner tables into theirs, then the rest into its cells.
+void carveWithInner(LineList &lines, PageTable &table) {
+    for (TableCell &cell : table.cells)
+        for (PageTable &inner : cell.tables)
+            carveWithInner(lines, inner);
+    carve(lines, table);
+}
+
 } // namespace
 
 std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
@@ -145,7 +153,7 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
     for (PageTable &table : FindRuledGrids(rules)) {
         if (textCells(lines, table) < kLeastTextCells)
             continue;
-        carve(lines, table);
+        carveWithInner(lines, table);
         tables.push_back(std::move(table));
     }
     for (PageTable &table : FindAlignedTables(lines)) {

@@ -113,6 +113,14 @@ void DetectColumnsBetweenTables(LineList &lines, const std::vector<PageTable> &t
     }
 }
 
+void analyseCellGaps(PageTable &table, CharacterList &records) {
+    for (TableCell &cell : table.cells) {
+        AnalyseGaps(cell.lines, records);
+        for (PageTable &inner : cell.tables)
+            analyseCellGaps(inner, records);
+    }
+}
+
 } // namespace
 
 PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules) {
@@ -129,8 +137,7 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
     if (tableRules) {
         layout.tables = TakeTables(layout.lines, *tableRules);
         for (PageTable &table : layout.tables)
-            for (TableCell &cell : table.cells)
-                AnalyseGaps(cell.lines, records);
+            analyseCellGaps(table, records);
         // The lines left are numbered again: a line's index is its place in the list.
         for (std::size_t k = 0; k < layout.lines.size(); ++k)
             layout.lines[k].front()->lineIndex = static_cast<int>(k);

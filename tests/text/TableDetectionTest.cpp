@@ -128,6 +128,49 @@ TEST(TableDetectionTest, FormGridsStayTables) {
     }
 }
 
+// A table drawn inside a cell of another, set in from the cell's rules, is written inside it.
+TEST(TableDetectionTest, TablesInsideCellsAreNested) {
+    struct Case {
+        const char *name;
+        std::string rules;
+    };
+    // Outer rows at 700, 680, 620, 600; the inner table sits in the middle row.
+    const auto inner = [](double left, double right, double top, double bottom) {
+        return line(left, top, right, top) +
+               line(left, (top + bottom) / 2, right, (top + bottom) / 2) +
+               line(left, bottom, right, bottom) + line(left, top, left, bottom) +
+               line((left + right) / 2, top, (left + right) / 2, bottom) +
+               line(right, top, right, bottom);
+    };
+    std::string twoColumns =
+        "0.5 w " + line(72, 700, 72, 600) + line(200, 700, 200, 600) + line(456, 700, 456, 600);
+    for (double y : {700, 680, 620, 600})
+        twoColumns += line(72, y, 456, y);
+    // Its corner comes within a meeting distance of the outer rules.
+    twoColumns += inner(202.5, 400, 677.5, 622.5);
+    // A frame of one column whose middle row holds the inner table, which runs along its rules.
+    std::string frame = "0.5 w " + line(72, 700, 72, 600) + line(456, 700, 456, 600);
+    for (double y : {700, 680, 620, 600})
+        frame += line(72, y, 456, y);
+    frame += inner(78, 450, 680, 620);
+    const std::string words = text(78, 686, "Top") + text(78, 660, "Left") + text(209, 664, "In1") +
+                              text(306, 664, "In2") + text(209, 637, "In3") +
+                              text(306, 637, "In4") + text(78, 606, "Foot");
+    const Case cases[] = {{"in a cell of a grid", twoColumns}, {"in a framed row", frame}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.rules + words);
+        ASSERT_EQ(CountOf(xml, "<w:tbl>"), 2u) << xml;
+        EXPECT_LT(xml.find("<w:tbl>", xml.find("<w:tbl>") + 1), xml.find("</w:tbl>")) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 5u) << xml;
+        const std::string run = test::RunText(xml);
+        EXPECT_LT(run.find("In1"), run.find("In2")) << run;
+        EXPECT_LT(run.find("In2"), run.find("In3")) << run;
+        EXPECT_LT(run.find("In4"), run.find("Foot")) << run;
+        EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
+    }
+}
+
 // A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
 // column are padded with spaces to the cell's right edge, as spreadsheets write them.
 TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
