@@ -1,6 +1,7 @@
 #include "text/RuledTables.h"
 
 #include "text/NestedTables.h"
+#include "text/StackedTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,7 +325,8 @@ std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
                     .push_back(i);
             PageTable table;
             if (tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table))
-                tables.push_back(std::move(table));
+                for (PageTable &part : SplitStackedTables(std::move(table), rules))
+                    tables.push_back(std::move(part));
         }
     }
     tables = NestTables(std::move(tables));

@@ -75,6 +75,9 @@ TablePlace placeOf(const std::vector<TextSection> &sections, const PageTable &ta
 
 namespace {
 
+// Points a table may start below the PDF's and take up in its first row.
+constexpr double kMostLowered = 3.0;
+
 // Writes a table after a spacer paragraph that holds the gap above it (and, first on the page,
 // the page's floating graphics); `bottom` moves to the table's foot.
 void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double columnLeft,
@@ -96,10 +99,14 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
         state.graphicsPage = state.pageNumber;
     }
     xml.LeaveElement();
+    // A table that touches the one above starts below the spacer, a little lower than the PDF's:
+    // its first row takes that up.
+    const double start = bottom + gapTwips / kTwipsPerPoint;
+    const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostLowered);
     MarkupFragment markup;
-    AppendTable(markup, table, columnLeft);
+    AppendTable(markup, table, columnLeft, lowered);
     xml.AddSubDoc(markup);
-    bottom += gapTwips / kTwipsPerPoint + (table.Bottom() - TableBoxTop(table));
+    bottom = start + (TableBoxBottom(table) - TableBoxTop(table)) - lowered;
     state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 

@@ -24,6 +24,8 @@ constexpr int kThinnestBorder = 2;
 constexpr int kThickestBorder = 96;
 // An empty cell's paragraph is one point high, so that it never makes its row taller.
 constexpr int kEmptyLineTwips = 20;
+// Points an inner table may start below the PDF's and take up in its first row.
+constexpr double kMostLowered = 3.0;
 // Text may end this far below its row, in points, and still fit it.
 constexpr double kRoundingRoom = 0.5;
 
@@ -81,17 +83,19 @@ ColumnParagraphs paragraphsOf(const PageTable &table, const TableCell &cell) {
     return BuildCellParagraphs(cell.lines, left, right);
 }
 
-// Where the reader starts the cell's text: at its row's top, below the cell's top rule.
-double contentTop(const PageTable &table, const TableCell &cell) {
+// Where the reader starts the cell's text: at its row's top, below the cell's top rule; the first
+// row starts `lowered` points below the PDF's.
+double contentTop(const PageTable &table, const TableCell &cell, double lowered) {
     const double rowTop =
         table.rowEdges[static_cast<std::size_t>(cell.row)] + (TableBoxTop(table) - table.Top());
-    return rowTop + (cell.top.present ? cell.top.width : 0);
+    return rowTop + (cell.row == 0 ? lowered : 0) + (cell.top.present ? cell.top.width : 0);
 }
 
 // Sets the cell's paragraphs and inner tables top to bottom, each spaced so that it starts where
 // the PDF has it (a paragraph by its first baseline), writing them when `out` is given; returns
 // where the content ends as LibreOffice sets its exact lines, from the page's top.
-double setCellContent(MarkupFragment *out, const PageTable &table, const TableCell &cell) {
+double setCellContent(MarkupFragment *out, const PageTable &table, const TableCell &cell,
+                      double lowered) {
     const ColumnParagraphs paragraphs = paragraphsOf(table, cell);
     struct Item {
         double top = 0;
@@ -111,7 +115,7 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
     const double shift = TableBoxLeft(table) - table.Left();
     const double contentLeft = table.columnEdges[static_cast<std::size_t>(cell.column)] + shift;
 
-    double bottom = contentTop(table, cell);
+    double bottom = contentTop(table, cell, lowered);
     bool afterTable = false;
     for (const Item &item : items) {
         int beforeTwips = std::max(WholeTwips(item.top - bottom), 0);
@@ -122,9 +126,11 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
                 if (out)
                     appendEmptyParagraph(*out, beforeTwips);
             }
-            bottom += beforeTwips / kTwipsPerPoint + (item.table->Bottom() - item.top);
+            const double start = bottom + beforeTwips / kTwipsPerPoint;
+            const double innerLowered = std::clamp(start - item.top, 0.0, kMostLowered);
+            bottom = start + (TableBoxBottom(*item.table) - item.top) - innerLowered;
             if (out)
-                AppendTable(*out, *item.table, contentLeft);
+                AppendTable(*out, *item.table, contentLeft, innerLowered);
             afterTable = true;
             continue;
         }
@@ -156,11 +162,20 @@ double TableBoxTop(const PageTable &table) {
     return table.Top() - halfFrame(table, true);
 }
 
+double TableBoxBottom(const PageTable &table) {
+    double width = 0;
+    for (const TableCell &cell : table.cells)
+        if (cell.row + cell.rowSpan + 1 == static_cast<int>(table.rowEdges.size()) &&
+            cell.bottom.present)
+            width = std::max(width, cell.bottom.width);
+    return table.Bottom() + width / 2;
+}
+
 double TableBoxLeft(const PageTable &table) {
     return table.Left() + halfFrame(table, false);
 }
 
-void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft) {
+void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered) {
     const std::size_t rows = table.rowEdges.size() - 1;
     const std::size_t columns = table.columnEdges.size() - 1;
     // Edges in whole twips first, so that the widths add up to the table's.
@@ -184,7 +199,8 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
     std::vector<bool> fits(rows, true);
     for (const TableCell &cell : table.cells) {
         const auto last = static_cast<std::size_t>(cell.row + cell.rowSpan - 1);
-        if (setCellContent(nullptr, table, cell) > table.rowEdges[last + 1] + kRoundingRoom)
+        if (setCellContent(nullptr, table, cell, lowered) >
+            table.rowEdges[last + 1] + kRoundingRoom)
             fits[last] = false;
     }
 
@@ -217,7 +233,8 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
             out.Start("w:tblHeader").End();
         out.Start("w:trHeight")
             .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.Top()) -
-                                             WholeTwips(table.rowEdges[r] - table.Top()),
+                                             WholeTwips(table.rowEdges[r] - table.Top()) -
+                                             (r == 0 ? WholeTwips(lowered) : 0),
                                          1))
             .Attribute("w:hRule", fits[r] ? "exact" : "atLeast")
             .End();
@@ -270,7 +287,7 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
             out.Start("w:vAlign").Attribute("w:val", "top").End();
             out.Close();
             if (first)
-                setCellContent(&out, table, cell);
+                setCellContent(&out, table, cell, lowered);
             else
                 appendEmptyParagraph(out);
             out.Close();

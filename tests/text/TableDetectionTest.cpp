@@ -171,6 +171,35 @@ TEST(TableDetectionTest, TablesInsideCellsAreNested) {
     }
 }
 
+// Tables drawn one below the other, touching, divide their width at different places: each is a
+// table of its own, but a lone row that divides it otherwise stays with the table above.
+TEST(TableDetectionTest, TablesStackedInOneGridComeApart) {
+    // Rows at 700, 680, 660 | 640, 620, 600 | 580 (PDF y up); the outer frame runs through.
+    std::string content = "0.5 w " + line(72, 700, 72, 580) + line(456, 700, 456, 580);
+    for (double y : {700, 680, 660, 640, 620, 600, 580})
+        content += line(72, y, 456, y);
+    content += line(200, 700, 200, 640);                            // the upper table's two columns
+    content += line(150, 640, 150, 600) + line(300, 640, 300, 600); // the lower one's three
+    content += line(400, 600, 400, 580); // a last row of its own division
+    const char *upper[3][2] = {{"Key", "Value"}, {"Alpha", "One"}, {"Beta", "Two"}};
+    for (int r = 0; r < 3; ++r)
+        content += text(78, 686 - 20 * r, upper[r][0]) + text(206, 686 - 20 * r, upper[r][1]);
+    const char *lower[2][3] = {{"Step", "Task", "Risk"}, {"1", "Lift", "Low"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += text(78 + (c > 0 ? 78 + 150 * (c - 1) : 0), 626 - 20 * r, lower[r][c]);
+    content += text(78, 586, "Signed") + text(406, 586, "Date");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 2u) << xml;
+    const std::size_t second = xml.find("<w:tbl>", xml.find("<w:tbl>") + 1);
+    const std::string first = xml.substr(0, second);
+    EXPECT_EQ(CountOf(first, "<w:tr>"), 3u) << xml;
+    EXPECT_EQ(CountOf(first, "<w:gridCol "), 2u) << xml;
+    EXPECT_EQ(CountOf(xml.substr(second), "<w:tr>"), 3u) << xml;
+    EXPECT_TRUE(Contains(xml.substr(second), ">Signed</w:t>")) << xml;
+    EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
+}
+
 // A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
 // column are padded with spaces to the cell's right edge, as spreadsheets write them.
 TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
