@@ -174,12 +174,15 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
         owner[i] = merged.find(static_cast<int>(i));
     std::vector<Extent> extents = extentsOf(owner);
     std::vector<int> cut(owner);
+    std::vector<bool> open(rows * columns, false);
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
             const int o = owner[r * columns + c];
-            if (!rectangular(extents[static_cast<std::size_t>(o)]))
-                cut[r * columns + c] =
-                    c > 0 && owner[r * columns + c - 1] == o ? cut[r * columns + c - 1] : at(r, c);
+            if (rectangular(extents[static_cast<std::size_t>(o)]))
+                continue;
+            cut[r * columns + c] =
+                c > 0 && owner[r * columns + c - 1] == o ? cut[r * columns + c - 1] : at(r, c);
+            open[static_cast<std::size_t>(cut[r * columns + c])] = true;
         }
     extents = extentsOf(cut);
     std::vector<std::size_t> rowStarts, columnStarts;
@@ -193,6 +196,7 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
             if (e.count == 0)
                 continue;
             TableCell cell;
+            cell.open = open[static_cast<std::size_t>(at(r, c))];
             cell.row = static_cast<int>(e.r0);
             cell.column = static_cast<int>(e.c0);
             cell.rowSpan = static_cast<int>(e.r1 - e.r0 + 1);

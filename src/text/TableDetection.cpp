@@ -59,15 +59,19 @@ bool hasVisible(const LineGroup &line) {
                        [](const TextCharRecord *r) { return !IsBlankText(r->text); });
 }
 
-// Cells of the table that the lines put visible text in.
+// Cells of the table that the lines put visible text in; none when text lies in an open area
+// (rules that frame a page's parts rather than a table's cells).
 int textCells(const LineList &lines, const PageTable &table) {
     const CellLookup lookup(table);
     std::vector<bool> used(table.cells.size(), false);
     for (const LineGroup &line : lines)
         for (const TextCharRecord *r : line)
             if (!IsBlankText(r->text))
-                if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0)
+                if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0) {
+                    if (table.cells[static_cast<std::size_t>(cell)].open)
+                        return 0;
                     used[static_cast<std::size_t>(cell)] = true;
+                }
     return static_cast<int>(std::count(used.begin(), used.end(), true));
 }
 

@@ -54,6 +54,7 @@ struct TableCell {
     CellBorder top, left, bottom, right;
     bool shaded = false;
     RuleColor fill{};
+    bool open = false;             // cut from an area that no rectangle of rules bounds
     LineList lines;                // its text, top to bottom (records owned by the page)
     std::vector<PageTable> tables; // tables inside it, top to bottom
 };

@@ -100,6 +100,7 @@ TEST(TableDetectionTest, FormGridsStayTables) {
     struct Case {
         const char *name;
         std::string rules;
+        int rows;
     };
     std::string full = "0.5 w ";
     for (double x : {72, 200, 328, 456})
@@ -108,18 +109,17 @@ TEST(TableDetectionTest, FormGridsStayTables) {
         full += line(72, y, 456, y);
     // A check box whose foot sits on the row's rule does not add grid edges.
     const std::string box = full + "0.25 w 180 680 8 8 re S ";
-    // The left column's lower rule and the first inner rule of the last row are missing: the
-    // open area is no rectangle and comes out as a cell per row.
-    std::string open = "0.5 w " + line(72, 700, 72, 640) + line(200, 700, 200, 660) +
-                       line(328, 700, 328, 640) + line(456, 700, 456, 640) +
-                       line(72, 700, 456, 700) + line(72, 680, 456, 680) +
-                       line(200, 660, 456, 660) + line(72, 640, 456, 640);
-    const Case cases[] = {{"check box on a rule", box}, {"area of no rectangle", open}};
+    // Below the text, two empty rows where a rule stops short: the open area they leave is no
+    // rectangle and comes out as a cell per row.
+    const std::string open = full + line(72, 640, 72, 600) + line(456, 640, 456, 600) +
+                             line(72, 620, 200, 620) + line(200, 640, 200, 620) +
+                             line(72, 600, 456, 600);
+    const Case cases[] = {{"check box on a rule", box, 3}, {"empty area of no rectangle", open, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.rules + gridText());
         EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
-        EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), static_cast<std::size_t>(c.rows)) << xml;
         EXPECT_EQ(CountOf(xml, "<w:gridCol "), 3u) << xml;
         // A ruled table, not one found from the aligned text alone.
         EXPECT_TRUE(Contains(xml, "w:val=\"single\"")) << xml;
@@ -273,8 +273,18 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     std::string twoColumns;
     for (int i = 0; i < 3; ++i)
         twoColumns += text(72, 700 - 14 * i, "Key") + text(300, 700 - 14 * i, "Value");
-    const Case cases[] = {
-        {"two-column prose", prose}, {"box form", form}, {"two columns", twoColumns}};
+    // Rules that frame a page's parts: a box split by a rule that stops short, text in the open
+    // area around it.
+    std::string frame = "0.5 w " + line(72, 700, 456, 700) + line(72, 600, 456, 600) +
+                        line(72, 700, 72, 600) + line(456, 700, 456, 600) +
+                        line(72, 650, 300, 650) + line(300, 650, 300, 600);
+    for (int i = 0; i < 4; ++i)
+        frame += text(78, 686 - 12 * i, "Notes on the week ahead");
+    frame += text(78, 630, "Left") + text(320, 630, "Right");
+    const Case cases[] = {{"two-column prose", prose},
+                          {"box form", form},
+                          {"two columns", twoColumns},
+                          {"frame with an open area", frame}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.content);
