@@ -447,6 +447,8 @@ int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr);
     if (!layout.tables.empty() && graphics)
         DropTableGraphics(*graphics, rules, layout.tables);
+    if (flowing)
+        session.Tables().Follow(layout.tables);
     const bool hasGraphics = graphics && !graphics->empty();
     if (layout.pageWidth <= 0 || layout.pageHeight <= 0) {
         layout.pageWidth = session.PageWidth();

@@ -200,6 +200,38 @@ TEST(TableDetectionTest, TablesStackedInOneGridComeApart) {
     EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
 }
 
+// A table that goes on over the next page repeats its head row there: that row is marked as the
+// head of the page's table; a table of other columns on the next page is not.
+TEST(TableDetectionTest, TablesGoingOnOverThePageMarkTheirRepeatedHead) {
+    std::string grid = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        grid += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        grid += line(72, y, 456, y);
+    std::string narrower = "0.5 w ";
+    for (double x : {72, 200, 300, 456})
+        narrower += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        narrower += line(72, y, 456, y);
+    const std::string head =
+        text(78, 686, "Name") + text(206, 686, "Count") + text(334, 686, "Price");
+    const std::string first = head + text(78, 666, "Apples") + text(206, 666, "12") +
+                              text(334, 666, "3.50") + text(78, 646, "Pears") +
+                              text(206, 646, "7") + text(334, 646, "4.10");
+    const std::string next = head + text(78, 666, "Plums") + text(206, 666, "30") +
+                             text(334, 666, "2.20") + text(78, 646, "Figs") + text(206, 646, "4") +
+                             text(334, 646, "6.00");
+    const std::string goesOn = test::ConvertToDocumentXml(
+        test::MakePdf({grid + first, grid + next}), {}, DocumentLayout::Flow);
+    ASSERT_EQ(CountOf(goesOn, "<w:tbl>"), 2u) << goesOn;
+    EXPECT_EQ(CountOf(goesOn, "<w:tblHeader/>"), 1u) << goesOn;
+    EXPECT_GT(goesOn.find("<w:tblHeader/>"), goesOn.find("Pears")) << goesOn;
+    const std::string other = test::ConvertToDocumentXml(
+        test::MakePdf({grid + first, narrower + next}), {}, DocumentLayout::Flow);
+    ASSERT_EQ(CountOf(other, "<w:tbl>"), 2u) << other;
+    EXPECT_FALSE(Contains(other, "<w:tblHeader/>")) << other;
+}
+
 // A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
 // column are padded with spaces to the cell's right edge, as spreadsheets write them.
 TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
