@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace quillmark {
 
@@ -73,16 +75,23 @@ bool within(const PageRule &r, const Box &b) {
 std::vector<int> blockAt(const std::vector<int> &group, const std::vector<PageRule> &all,
                          const PageRule &h, const PageRule &v) {
     Box box{v.position, h.position, h.to, v.to};
-    // The right and bottom sides are ruled where the top and left rules end.
+    // The right and bottom sides are ruled where the top and left rules end (each position
+    // tried once: a grid drawn cell by cell has many rules along one edge).
     double right = -1, bottom = -1;
+    std::vector<std::pair<bool, double>> tried;
     for (int i : group) {
         const PageRule &r = at(all, i);
-        if (!r.horizontal && std::fabs(r.position - box.right) <= tolerance(r) &&
-            coverage(all, group, false, r.position, box.top, box.bottom) >= kRuledShare)
-            right = r.position;
-        if (r.horizontal && std::fabs(r.position - box.bottom) <= tolerance(r) &&
-            coverage(all, group, true, r.position, box.left, box.right) >= kRuledShare)
-            bottom = r.position;
+        double &side = r.horizontal ? bottom : right;
+        const double end = r.horizontal ? box.bottom : box.right;
+        if (side >= 0 || std::fabs(r.position - end) > tolerance(r) ||
+            std::find(tried.begin(), tried.end(), std::make_pair(r.horizontal, r.position)) !=
+                tried.end())
+            continue;
+        tried.push_back({r.horizontal, r.position});
+        if (r.horizontal
+                ? coverage(all, group, true, r.position, box.left, box.right) >= kRuledShare
+                : coverage(all, group, false, r.position, box.top, box.bottom) >= kRuledShare)
+            side = r.position;
     }
     if (right < 0 || bottom < 0)
         return {};
