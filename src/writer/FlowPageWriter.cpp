@@ -75,9 +75,6 @@ TablePlace placeOf(const std::vector<TextSection> &sections, const PageTable &ta
 
 namespace {
 
-// Points a table may start below the PDF's and take up in its first row.
-constexpr double kMostLowered = 3.0;
-
 // Writes a table after a spacer paragraph that holds the gap above it (and, first on the page,
 // the page's floating graphics); `bottom` moves to the table's foot.
 void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double columnLeft,
@@ -102,7 +99,7 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
     // A table that touches the one above starts below the spacer, a little lower than the PDF's:
     // its first row takes that up.
     const double start = bottom + gapTwips / kTwipsPerPoint;
-    const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostLowered);
+    const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostTableLowering);
     MarkupFragment markup;
     AppendTable(markup, table, columnLeft, lowered);
     xml.AddSubDoc(markup);

@@ -24,8 +24,6 @@ constexpr int kThinnestBorder = 2;
 constexpr int kThickestBorder = 96;
 // An empty cell's paragraph is one point high, so that it never makes its row taller.
 constexpr int kEmptyLineTwips = 20;
-// Points an inner table may start below the PDF's and take up in its first row.
-constexpr double kMostLowered = 3.0;
 // Text may end this far below its row, in points, and still fit it.
 constexpr double kRoundingRoom = 0.5;
 
@@ -127,7 +125,7 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
                     appendEmptyParagraph(*out, beforeTwips);
             }
             const double start = bottom + beforeTwips / kTwipsPerPoint;
-            const double innerLowered = std::clamp(start - item.top, 0.0, kMostLowered);
+            const double innerLowered = std::clamp(start - item.top, 0.0, kMostTableLowering);
             bottom = start + (TableBoxBottom(*item.table) - item.top) - innerLowered;
             if (out)
                 AppendTable(*out, *item.table, contentLeft, innerLowered);

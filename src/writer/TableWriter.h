@@ -6,6 +6,9 @@ namespace quillmark {
 
 class MarkupFragment;
 
+// Points a table may start below the PDF's and take up in its first row.
+constexpr double kMostTableLowering = 3.0;
+
 // Appends the table as a Word table: a fixed grid from the PDF's column edges, rows at least as
 // high as the PDF's, each cell edge bordered as the PDF rules it (and not where it does not),
 // shading, merged cells as grid spans and vertical merges, no cell margins, and each cell's text
