@@ -3,6 +3,7 @@
 #include "engine/PackageFolders.h"
 #include "engine/PartDeflater.h"
 #include "graphics/PageGraphic.h"
+#include "text/TableContinuation.h"
 #include "text/TextCharRecord.h"
 #include "writer/DocumentPart.h"
 #include "writer/FontTablePart.h"
@@ -77,6 +78,7 @@ public:
     RelationshipsPart &Relationships() { return relationships_; }
     FontTablePart &FontTable() { return fontTable_; }
     HeaderFooterParts &HeaderFooter() { return headerFooter_; }
+    TableContinuation &Tables() { return tables_; }
     const fs::path &DocumentXmlPath() const { return documentPart_.Path(); }
     const fs::path &PackageFolder() const { return folders_.packageFolder; }
     const PackageFolders &Folders() const { return folders_; }
@@ -123,6 +125,7 @@ private:
     DocumentLayout layout_ = DocumentLayout::Exact;
     FontTablePart fontTable_;        // the faces its pages name, written when finished
     HeaderFooterParts headerFooter_; // running titles and page numbers (flowing layout)
+    TableContinuation tables_;       // the table that ended the page before (flowing layout)
     bool edgesScanned_ = false;
     std::unique_ptr<PartDeflater> deflater_; // deflates document.xml while pages are written
     std::unique_ptr<GooFile> pdfFile_;

@@ -1,7 +1,11 @@
 #include "text/RuledTables.h"
 
+#include "text/NestedTables.h"
+#include "text/StackedTables.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace quillmark {
@@ -22,6 +26,9 @@ constexpr double kShadeShare = 0.8;
 constexpr double kBoxTakenShare = 0.9;
 // Word's tables have at most 63 columns.
 constexpr std::size_t kMostColumns = 63;
+// A figure of rules drawn as one subpath within this square (points) is a mark such as a check
+// box, not part of a grid.
+constexpr double kLargestMark = 12.0;
 
 struct UnionFind {
     std::vector<int> parent;
@@ -115,8 +122,10 @@ CellBorder borderOf(const PageRule *rule) {
     return border;
 }
 
-// The table of one connected set of rules, or false when they make no table.
-bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
+// The table of one connected set of rules, or false when they make no table. A grid that holds
+// an inner table is a table even of one column.
+bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &table) {
+    const std::size_t leastColumns = holdsTable ? 1 : 2;
     std::vector<double> xs, ys;
     for (int i : grid.vertical)
         xs.push_back(grid.all[static_cast<std::size_t>(i)].position);
@@ -124,7 +133,8 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
         ys.push_back(grid.all[static_cast<std::size_t>(i)].position);
     grid.xs = clusterPositions(xs);
     grid.ys = clusterPositions(ys);
-    if (grid.xs.size() < 3 || grid.ys.size() < 3 || grid.xs.size() > kMostColumns + 1)
+    if (grid.xs.size() < leastColumns + 1 || grid.ys.size() < 3 ||
+        grid.xs.size() > kMostColumns + 1)
         return false;
     const std::size_t rows = grid.ys.size() - 1, columns = grid.xs.size() - 1;
 
@@ -138,20 +148,43 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
             if (r + 1 < rows && !grid.along(true, grid.ys[r + 1], grid.xs[c], grid.xs[c + 1]))
                 merged.join(at(r, c), at(r + 1, c));
         }
-    // Each merged cell must be a rectangle of grid cells.
+    // A merged cell is a rectangle of grid cells; an area of another shape (a rule that stops
+    // short inside the table) is cut into one cell per row and run of columns.
     struct Extent {
         std::size_t r0 = SIZE_MAX, c0 = SIZE_MAX, r1 = 0, c1 = 0, count = 0;
     };
-    std::vector<Extent> extents(rows * columns);
+    const auto extentsOf = [&](const std::vector<int> &owner) {
+        std::vector<Extent> extents(rows * columns);
+        for (std::size_t r = 0; r < rows; ++r)
+            for (std::size_t c = 0; c < columns; ++c) {
+                Extent &e = extents[static_cast<std::size_t>(owner[r * columns + c])];
+                e.r0 = std::min(e.r0, r);
+                e.c0 = std::min(e.c0, c);
+                e.r1 = std::max(e.r1, r);
+                e.c1 = std::max(e.c1, c);
+                ++e.count;
+            }
+        return extents;
+    };
+    const auto rectangular = [](const Extent &e) {
+        return e.count == (e.r1 - e.r0 + 1) * (e.c1 - e.c0 + 1);
+    };
+    std::vector<int> owner(rows * columns);
+    for (std::size_t i = 0; i < owner.size(); ++i)
+        owner[i] = merged.find(static_cast<int>(i));
+    std::vector<Extent> extents = extentsOf(owner);
+    std::vector<int> cut(owner);
+    std::vector<bool> open(rows * columns, false);
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
-            Extent &e = extents[static_cast<std::size_t>(merged.find(at(r, c)))];
-            e.r0 = std::min(e.r0, r);
-            e.c0 = std::min(e.c0, c);
-            e.r1 = std::max(e.r1, r);
-            e.c1 = std::max(e.c1, c);
-            ++e.count;
+            const int o = owner[r * columns + c];
+            if (rectangular(extents[static_cast<std::size_t>(o)]))
+                continue;
+            cut[r * columns + c] =
+                c > 0 && owner[r * columns + c - 1] == o ? cut[r * columns + c - 1] : at(r, c);
+            open[static_cast<std::size_t>(cut[r * columns + c])] = true;
         }
+    extents = extentsOf(cut);
     std::vector<std::size_t> rowStarts, columnStarts;
     table = PageTable();
     table.ruled = true;
@@ -162,9 +195,8 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
             const Extent &e = extents[static_cast<std::size_t>(at(r, c))];
             if (e.count == 0)
                 continue;
-            if (e.count != (e.r1 - e.r0 + 1) * (e.c1 - e.c0 + 1))
-                return false;
             TableCell cell;
+            cell.open = open[static_cast<std::size_t>(at(r, c))];
             cell.row = static_cast<int>(e.r0);
             cell.column = static_cast<int>(e.c0);
             cell.rowSpan = static_cast<int>(e.r1 - e.r0 + 1);
@@ -192,7 +224,7 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
     const auto distinct = [](std::vector<std::size_t> &v) {
         return static_cast<std::size_t>(std::unique(v.begin(), v.end()) - v.begin());
     };
-    if (distinct(rowStarts) < 2 || distinct(columnStarts) < 2)
+    if (distinct(rowStarts) < 2 || distinct(columnStarts) < leastColumns)
         return false;
 
     // Rules within the table are its borders.
@@ -235,6 +267,38 @@ bool tableOf(Grid &grid, const PageRules &rules, PageTable &table) {
     return true;
 }
 
+// Which rules belong to small figures drawn as one subpath of several rules (a check box).
+std::vector<bool> marksOf(const std::vector<PageRule> &all) {
+    struct Figure {
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        int rules = 0;
+    };
+    std::map<std::pair<int, int>, Figure> figures;
+    for (const PageRule &r : all) {
+        if (r.subpath < 0)
+            continue;
+        Figure &f = figures[{r.graphic, r.subpath}];
+        const double x0 = r.horizontal ? r.from : r.position;
+        const double x1 = r.horizontal ? r.to : r.position;
+        const double y0 = r.horizontal ? r.position : r.from;
+        const double y1 = r.horizontal ? r.position : r.to;
+        f.left = std::min(f.left, x0);
+        f.right = std::max(f.right, x1);
+        f.top = std::min(f.top, y0);
+        f.bottom = std::max(f.bottom, y1);
+        ++f.rules;
+    }
+    std::vector<bool> marks(all.size(), false);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].subpath < 0)
+            continue;
+        const Figure &f = figures[{all[i].graphic, all[i].subpath}];
+        marks[i] =
+            f.rules >= 3 && f.right - f.left <= kLargestMark && f.bottom - f.top <= kLargestMark;
+    }
+    return marks;
+}
+
 } // namespace
 
 std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
@@ -242,26 +306,34 @@ std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
     const std::vector<PageRule> &all = rules.rules;
     if (all.size() < 4 || all.size() > kMostRules)
         return tables;
+    const std::vector<bool> marks = marksOf(all);
     UnionFind sets(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t j = i + 1; j < all.size(); ++j)
-            if (meet(all[i], all[j]))
+            if (marks[i] == marks[j] && meet(all[i], all[j]))
                 sets.join(static_cast<int>(i), static_cast<int>(j));
     std::vector<std::vector<int>> groups(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         groups[static_cast<std::size_t>(sets.find(static_cast<int>(i)))].push_back(
             static_cast<int>(i));
-    for (const std::vector<int> &group : groups) {
+    for (std::vector<int> &group : groups) {
         if (group.size() < 4)
             continue;
-        Grid grid{all, {}, {}, {}, {}};
-        for (int i : group)
-            (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
-                .push_back(i);
-        PageTable table;
-        if (tableOf(grid, rules, table))
-            tables.push_back(std::move(table));
+        std::vector<std::vector<int>> parts = TakeNestedBlocks(group, all);
+        parts.push_back(std::move(group));
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const std::vector<int> &set = parts[k];
+            Grid grid{all, {}, {}, {}, {}};
+            for (int i : set)
+                (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
+                    .push_back(i);
+            PageTable table;
+            if (tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table))
+                for (PageTable &part : SplitStackedTables(std::move(table), rules))
+                    tables.push_back(std::move(part));
+        }
     }
+    tables = NestTables(std::move(tables));
     std::sort(tables.begin(), tables.end(),
               [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });
     return tables;

@@ -11,7 +11,8 @@ namespace quillmark {
 // where its horizontal rules lie. Two neighbouring grid cells without a rule between them are
 // one merged cell; each cell edge takes the rule drawn along it as its border, and a filled box
 // that covers cells exactly becomes their shading. Only grids of at least two rows and two
-// columns of cells are tables: a lone box, or boxes in one row or one column, are not.
+// columns of cells are tables: a lone box, or boxes in one row or one column, are not. A grid drawn
+// inside a cell of another is a table of that cell.
 std::vector<PageTable> FindRuledGrids(const PageRules &rules);
 
 } // namespace quillmark

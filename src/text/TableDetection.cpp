@@ -59,15 +59,19 @@ bool hasVisible(const LineGroup &line) {
                        [](const TextCharRecord *r) { return !IsBlankText(r->text); });
 }
 
-// Cells of the table that the lines put visible text in.
+// Cells of the table that the lines put visible text in; none when text lies in an open area
+// (rules that frame a page's parts rather than a table's cells).
 int textCells(const LineList &lines, const PageTable &table) {
     const CellLookup lookup(table);
     std::vector<bool> used(table.cells.size(), false);
     for (const LineGroup &line : lines)
         for (const TextCharRecord *r : line)
             if (!IsBlankText(r->text))
-                if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0)
+                if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0) {
+                    if (table.cells[static_cast<std::size_t>(cell)].open)
+                        return 0;
                     used[static_cast<std::size_t>(cell)] = true;
+                }
     return static_cast<int>(std::count(used.begin(), used.end(), true));
 }
 
@@ -138,6 +142,14 @@ void carve(LineList &lines, PageTable &table) {
     }
 }
 
+// Moves the characters of the table's inner tables into theirs, then the rest into its cells.
+void carveWithInner(LineList &lines, PageTable &table) {
+    for (TableCell &cell : table.cells)
+        for (PageTable &inner : cell.tables)
+            carveWithInner(lines, inner);
+    carve(lines, table);
+}
+
 } // namespace
 
 std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
@@ -145,7 +157,7 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
     for (PageTable &table : FindRuledGrids(rules)) {
         if (textCells(lines, table) < kLeastTextCells)
             continue;
-        carve(lines, table);
+        carveWithInner(lines, table);
         tables.push_back(std::move(table));
     }
     for (PageTable &table : FindAlignedTables(lines)) {

@@ -45,6 +45,8 @@ struct CellBorder {
     bool dashed = false;
 };
 
+struct PageTable;
+
 // A cell of a table grid: its first grid row and column and how many it spans.
 struct TableCell {
     int row = 0, column = 0;
@@ -52,11 +54,13 @@ struct TableCell {
     CellBorder top, left, bottom, right;
     bool shaded = false;
     RuleColor fill{};
-    LineList lines; // its text, top to bottom (records owned by the page)
+    bool open = false;             // cut from an area that no rectangle of rules bounds
+    LineList lines;                // its text, top to bottom (records owned by the page)
+    std::vector<PageTable> tables; // tables inside it, top to bottom
 };
 
-// A table found on a page: grid edges in points (x of each column edge, y of each row edge,
-// ascending), its cells, and which rules and boxes of the page it draws itself.
+// A table found on a page (or in a cell of another): grid edges in points (x of each column edge, y
+// of each row edge, ascending), its cells, and which rules and boxes of the page it draws itself.
 struct PageTable {
     std::vector<double> columnEdges;
     std::vector<double> rowEdges;

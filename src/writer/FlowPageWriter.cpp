@@ -178,10 +178,14 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
         state.graphicsPage = state.pageNumber;
     }
     xml.LeaveElement();
+    // A table that touches the one above starts below the spacer, a little lower than the PDF's:
+    // its first row takes that up.
+    const double start = bottom + gapTwips / kTwipsPerPoint;
+    const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostTableLowering);
     MarkupFragment markup;
-    AppendTable(markup, table, columnLeft);
+    AppendTable(markup, table, columnLeft, lowered);
     xml.AddSubDoc(markup);
-    bottom += gapTwips / kTwipsPerPoint + (table.Bottom() - TableBoxTop(table));
+    bottom = start + (TableBoxBottom(table) - TableBoxTop(table)) - lowered;
     state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 

@@ -142,6 +142,14 @@ void DetectColumnsBetweenTables(LineList &lines, std::vector<PageTable> &tables)
     }
 }
 
+void analyseCellGaps(PageTable &table, CharacterList &records) {
+    for (TableCell &cell : table.cells) {
+        AnalyseGaps(cell.lines, records);
+        for (PageTable &inner : cell.tables)
+            analyseCellGaps(inner, records);
+    }
+}
+
 } // namespace
 
 PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules) {
@@ -158,8 +166,7 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
     if (tableRules) {
         layout.tables = TakeTables(layout.lines, *tableRules);
         for (PageTable &table : layout.tables)
-            for (TableCell &cell : table.cells)
-                AnalyseGaps(cell.lines, records);
+            analyseCellGaps(table, records);
         // The lines left are numbered again: a line's index is its place in the list.
         for (std::size_t k = 0; k < layout.lines.size(); ++k)
             layout.lines[k].front()->lineIndex = static_cast<int>(k);
@@ -469,6 +476,8 @@ int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr);
     if (!layout.tables.empty() && graphics)
         DropTableGraphics(*graphics, rules, layout.tables);
+    if (flowing)
+        session.Tables().Follow(layout.tables);
     const bool hasGraphics = graphics && !graphics->empty();
     if (layout.pageWidth <= 0 || layout.pageHeight <= 0) {
         layout.pageWidth = session.PageWidth();

@@ -48,10 +48,11 @@ void appendBorder(MarkupFragment &out, const char *side, const CellBorder &borde
         .End();
 }
 
-void appendEmptyParagraph(MarkupFragment &out) {
+// An empty paragraph of exactly `twips` in height.
+void appendEmptyParagraph(MarkupFragment &out, int twips = kEmptyLineTwips) {
     out.Start("w:p").Open();
     out.Start("w:pPr").Open();
-    AppendExactSpacing(out, 0, kEmptyLineTwips);
+    AppendExactSpacing(out, 0, twips);
     out.Start("w:rPr").Open();
     out.Start("w:sz").Attribute("w:val", "2").End();
     out.Close();
@@ -80,45 +81,77 @@ ColumnParagraphs paragraphsOf(const PageTable &table, const TableCell &cell) {
     return BuildCellParagraphs(cell.lines, left, right);
 }
 
-// Where the reader starts the cell's text: at its row's top, below the cell's top rule.
-double contentTop(const PageTable &table, const TableCell &cell) {
+// Where the reader starts the cell's text: at its row's top, below the cell's top rule; the first
+// row starts `lowered` points below the PDF's.
+double contentTop(const PageTable &table, const TableCell &cell, double lowered) {
     const double rowTop =
         table.rowEdges[static_cast<std::size_t>(cell.row)] + (TableBoxTop(table) - table.Top());
-    return rowTop + (cell.top.present ? cell.top.width : 0);
+    return rowTop + (cell.row == 0 ? lowered : 0) + (cell.top.present ? cell.top.width : 0);
 }
 
-// Where the cell's text ends as LibreOffice sets its exact lines, from the page's top.
-double contentBottom(const PageTable &table, const TableCell &cell) {
-    double bottom = contentTop(table, cell);
-    for (const FlowParagraph &p : paragraphsOf(table, cell)) {
-        const TextCharRecord &head = *p.lines.front()->front();
-        const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
-        const double top = LineBaseline(head) - kBaselineShare * linePoints;
-        bottom = std::max(bottom, top) + static_cast<double>(p.lines.size()) * linePoints;
-    }
-    return bottom;
-}
-
-// The cell's paragraphs, each spaced so that its first baseline lands where the PDF has it.
-void appendCellText(MarkupFragment &out, const PageTable &table, const TableCell &cell) {
+// Sets the cell's paragraphs and inner tables top to bottom, each spaced so that it starts where
+// the PDF has it (a paragraph by its first baseline), writing them when `out` is given; returns
+// where the content ends as LibreOffice sets its exact lines, from the page's top.
+double setCellContent(MarkupFragment *out, const PageTable &table, const TableCell &cell,
+                      double lowered) {
     const ColumnParagraphs paragraphs = paragraphsOf(table, cell);
-    if (paragraphs.empty()) {
-        appendEmptyParagraph(out);
-        return;
-    }
-    double bottom = contentTop(table, cell);
+    struct Item {
+        double top = 0;
+        const FlowParagraph *paragraph = nullptr;
+        const PageTable *table = nullptr;
+    };
+    std::vector<Item> items;
     for (const FlowParagraph &p : paragraphs) {
         const TextCharRecord &head = *p.lines.front()->front();
-        const int lineTwips = std::max(WholeTwips(p.pitch), 1);
-        const double linePoints = lineTwips / kTwipsPerPoint;
-        const double top = LineBaseline(head) - kBaselineShare * linePoints;
-        const int beforeTwips = std::max(WholeTwips(top - bottom), 0);
-        bottom += beforeTwips / kTwipsPerPoint + static_cast<double>(p.lines.size()) * linePoints;
-        out.Start("w:p").Open();
-        AppendFlowParagraphProperties(out, p, beforeTwips, lineTwips);
-        AppendFlowParagraphRuns(out, p);
-        out.Close();
+        const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
+        items.push_back({LineBaseline(head) - kBaselineShare * linePoints, &p, nullptr});
     }
+    for (const PageTable &inner : cell.tables)
+        items.push_back({TableBoxTop(inner), nullptr, &inner});
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item &a, const Item &b) { return a.top < b.top; });
+    const double shift = TableBoxLeft(table) - table.Left();
+    const double contentLeft = table.columnEdges[static_cast<std::size_t>(cell.column)] + shift;
+
+    double bottom = contentTop(table, cell, lowered);
+    bool afterTable = false;
+    for (const Item &item : items) {
+        int beforeTwips = std::max(WholeTwips(item.top - bottom), 0);
+        if (item.table) {
+            // A spacer paragraph holds the gap above an inner table and keeps two apart.
+            if (beforeTwips > 0 || afterTable) {
+                beforeTwips = std::max(beforeTwips, 1);
+                if (out)
+                    appendEmptyParagraph(*out, beforeTwips);
+            }
+            const double start = bottom + beforeTwips / kTwipsPerPoint;
+            const double innerLowered = std::clamp(start - item.top, 0.0, kMostTableLowering);
+            bottom = start + (TableBoxBottom(*item.table) - item.top) - innerLowered;
+            if (out)
+                AppendTable(*out, *item.table, contentLeft, innerLowered);
+            afterTable = true;
+            continue;
+        }
+        const FlowParagraph &p = *item.paragraph;
+        const int lineTwips = std::max(WholeTwips(p.pitch), 1);
+        bottom += beforeTwips / kTwipsPerPoint +
+                  static_cast<double>(p.lines.size()) * (lineTwips / kTwipsPerPoint);
+        afterTable = false;
+        if (!out)
+            continue;
+        out->Start("w:p").Open();
+        AppendFlowParagraphProperties(*out, p, beforeTwips, lineTwips);
+        AppendFlowParagraphRuns(*out, p);
+        out->Close();
+    }
+    // A cell ends with a paragraph.
+    if (items.empty() || afterTable) {
+        if (out)
+            appendEmptyParagraph(*out);
+        if (afterTable)
+            bottom += kEmptyLineTwips / kTwipsPerPoint;
+    }
+    return bottom;
 }
 
 } // namespace
@@ -127,11 +160,20 @@ double TableBoxTop(const PageTable &table) {
     return table.Top() - halfFrame(table, true);
 }
 
+double TableBoxBottom(const PageTable &table) {
+    double width = 0;
+    for (const TableCell &cell : table.cells)
+        if (cell.row + cell.rowSpan + 1 == static_cast<int>(table.rowEdges.size()) &&
+            cell.bottom.present)
+            width = std::max(width, cell.bottom.width);
+    return table.Bottom() + width / 2;
+}
+
 double TableBoxLeft(const PageTable &table) {
     return table.Left() + halfFrame(table, false);
 }
 
-void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft) {
+void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered) {
     const std::size_t rows = table.rowEdges.size() - 1;
     const std::size_t columns = table.columnEdges.size() - 1;
     // Edges in whole twips first, so that the widths add up to the table's.
@@ -155,7 +197,8 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
     std::vector<bool> fits(rows, true);
     for (const TableCell &cell : table.cells) {
         const auto last = static_cast<std::size_t>(cell.row + cell.rowSpan - 1);
-        if (contentBottom(table, cell) > table.rowEdges[last + 1] + kRoundingRoom)
+        if (setCellContent(nullptr, table, cell, lowered) >
+            table.rowEdges[last + 1] + kRoundingRoom)
             fits[last] = false;
     }
 
@@ -188,7 +231,8 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
             out.Start("w:tblHeader").End();
         out.Start("w:trHeight")
             .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.Top()) -
-                                             WholeTwips(table.rowEdges[r] - table.Top()),
+                                             WholeTwips(table.rowEdges[r] - table.Top()) -
+                                             (r == 0 ? WholeTwips(lowered) : 0),
                                          1))
             .Attribute("w:hRule", fits[r] ? "exact" : "atLeast")
             .End();
@@ -241,7 +285,7 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft)
             out.Start("w:vAlign").Attribute("w:val", "top").End();
             out.Close();
             if (first)
-                appendCellText(out, table, cell);
+                setCellContent(&out, table, cell, lowered);
             else
                 appendEmptyParagraph(out);
             out.Close();

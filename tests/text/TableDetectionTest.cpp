@@ -95,6 +95,143 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
     EXPECT_TRUE(Contains(exact, "<w:pict>")) << exact;
 }
 
+// Forms drawn as grids: marks inside cells and rules that stop short keep the grid a table.
+TEST(TableDetectionTest, FormGridsStayTables) {
+    struct Case {
+        const char *name;
+        std::string rules;
+        int rows;
+    };
+    std::string full = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        full += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        full += line(72, y, 456, y);
+    // A check box whose foot sits on the row's rule does not add grid edges.
+    const std::string box = full + "0.25 w 180 680 8 8 re S ";
+    // Below the text, two empty rows where a rule stops short: the open area they leave is no
+    // rectangle and comes out as a cell per row.
+    const std::string open = full + line(72, 640, 72, 600) + line(456, 640, 456, 600) +
+                             line(72, 620, 200, 620) + line(200, 640, 200, 620) +
+                             line(72, 600, 456, 600);
+    const Case cases[] = {{"check box on a rule", box, 3}, {"empty area of no rectangle", open, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.rules + gridText());
+        EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), static_cast<std::size_t>(c.rows)) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:gridCol "), 3u) << xml;
+        // A ruled table, not one found from the aligned text alone.
+        EXPECT_TRUE(Contains(xml, "w:val=\"single\"")) << xml;
+        const std::string words = test::RunText(xml);
+        EXPECT_LT(words.find("Price"), words.find("Apples")) << words;
+    }
+}
+
+// A table drawn inside a cell of another, set in from the cell's rules, is written inside it.
+TEST(TableDetectionTest, TablesInsideCellsAreNested) {
+    struct Case {
+        const char *name;
+        std::string rules;
+    };
+    // Outer rows at 700, 680, 620, 600; the inner table sits in the middle row.
+    const auto inner = [](double left, double right, double top, double bottom) {
+        return line(left, top, right, top) +
+               line(left, (top + bottom) / 2, right, (top + bottom) / 2) +
+               line(left, bottom, right, bottom) + line(left, top, left, bottom) +
+               line((left + right) / 2, top, (left + right) / 2, bottom) +
+               line(right, top, right, bottom);
+    };
+    std::string twoColumns =
+        "0.5 w " + line(72, 700, 72, 600) + line(200, 700, 200, 600) + line(456, 700, 456, 600);
+    for (double y : {700, 680, 620, 600})
+        twoColumns += line(72, y, 456, y);
+    // Its corner comes within a meeting distance of the outer rules.
+    twoColumns += inner(202.5, 400, 677.5, 622.5);
+    // A frame of one column whose middle row holds the inner table, which runs along its rules.
+    std::string frame = "0.5 w " + line(72, 700, 72, 600) + line(456, 700, 456, 600);
+    for (double y : {700, 680, 620, 600})
+        frame += line(72, y, 456, y);
+    frame += inner(78, 450, 680, 620);
+    const std::string words = text(78, 686, "Top") + text(78, 660, "Left") + text(209, 664, "In1") +
+                              text(306, 664, "In2") + text(209, 637, "In3") +
+                              text(306, 637, "In4") + text(78, 606, "Foot");
+    const Case cases[] = {{"in a cell of a grid", twoColumns}, {"in a framed row", frame}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.rules + words);
+        ASSERT_EQ(CountOf(xml, "<w:tbl>"), 2u) << xml;
+        EXPECT_LT(xml.find("<w:tbl>", xml.find("<w:tbl>") + 1), xml.find("</w:tbl>")) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 5u) << xml;
+        const std::string run = test::RunText(xml);
+        EXPECT_LT(run.find("In1"), run.find("In2")) << run;
+        EXPECT_LT(run.find("In2"), run.find("In3")) << run;
+        EXPECT_LT(run.find("In4"), run.find("Foot")) << run;
+        EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
+    }
+}
+
+// Tables drawn one below the other, touching, divide their width at different places: each is a
+// table of its own, but a lone row that divides it otherwise stays with the table above.
+TEST(TableDetectionTest, TablesStackedInOneGridComeApart) {
+    // Rows at 700, 680, 660 | 640, 620, 600 | 580 (PDF y up); the outer frame runs through.
+    std::string content = "0.5 w " + line(72, 700, 72, 580) + line(456, 700, 456, 580);
+    for (double y : {700, 680, 660, 640, 620, 600, 580})
+        content += line(72, y, 456, y);
+    content += line(200, 700, 200, 640);                            // the upper table's two columns
+    content += line(150, 640, 150, 600) + line(300, 640, 300, 600); // the lower one's three
+    content += line(400, 600, 400, 580); // a last row of its own division
+    const char *upper[3][2] = {{"Key", "Value"}, {"Alpha", "One"}, {"Beta", "Two"}};
+    for (int r = 0; r < 3; ++r)
+        content += text(78, 686 - 20 * r, upper[r][0]) + text(206, 686 - 20 * r, upper[r][1]);
+    const char *lower[2][3] = {{"Step", "Task", "Risk"}, {"1", "Lift", "Low"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += text(78 + (c > 0 ? 78 + 150 * (c - 1) : 0), 626 - 20 * r, lower[r][c]);
+    content += text(78, 586, "Signed") + text(406, 586, "Date");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 2u) << xml;
+    const std::size_t second = xml.find("<w:tbl>", xml.find("<w:tbl>") + 1);
+    const std::string first = xml.substr(0, second);
+    EXPECT_EQ(CountOf(first, "<w:tr>"), 3u) << xml;
+    EXPECT_EQ(CountOf(first, "<w:gridCol "), 2u) << xml;
+    EXPECT_EQ(CountOf(xml.substr(second), "<w:tr>"), 3u) << xml;
+    EXPECT_TRUE(Contains(xml.substr(second), ">Signed</w:t>")) << xml;
+    EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
+}
+
+// A table that goes on over the next page repeats its head row there: that row is marked as the
+// head of the page's table; a table of other columns on the next page is not.
+TEST(TableDetectionTest, TablesGoingOnOverThePageMarkTheirRepeatedHead) {
+    std::string grid = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        grid += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        grid += line(72, y, 456, y);
+    std::string narrower = "0.5 w ";
+    for (double x : {72, 200, 300, 456})
+        narrower += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        narrower += line(72, y, 456, y);
+    const std::string head =
+        text(78, 686, "Name") + text(206, 686, "Count") + text(334, 686, "Price");
+    const std::string first = head + text(78, 666, "Apples") + text(206, 666, "12") +
+                              text(334, 666, "3.50") + text(78, 646, "Pears") +
+                              text(206, 646, "7") + text(334, 646, "4.10");
+    const std::string next = head + text(78, 666, "Plums") + text(206, 666, "30") +
+                             text(334, 666, "2.20") + text(78, 646, "Figs") + text(206, 646, "4") +
+                             text(334, 646, "6.00");
+    const std::string goesOn = test::ConvertToDocumentXml(
+        test::MakePdf({grid + first, grid + next}), {}, DocumentLayout::Flow);
+    ASSERT_EQ(CountOf(goesOn, "<w:tbl>"), 2u) << goesOn;
+    EXPECT_EQ(CountOf(goesOn, "<w:tblHeader/>"), 1u) << goesOn;
+    EXPECT_GT(goesOn.find("<w:tblHeader/>"), goesOn.find("Pears")) << goesOn;
+    const std::string other = test::ConvertToDocumentXml(
+        test::MakePdf({grid + first, narrower + next}), {}, DocumentLayout::Flow);
+    ASSERT_EQ(CountOf(other, "<w:tbl>"), 2u) << other;
+    EXPECT_FALSE(Contains(other, "<w:tblHeader/>")) << other;
+}
+
 // A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
 // column are padded with spaces to the cell's right edge, as spreadsheets write them.
 TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
@@ -168,8 +305,18 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     std::string twoColumns;
     for (int i = 0; i < 3; ++i)
         twoColumns += text(72, 700 - 14 * i, "Key") + text(300, 700 - 14 * i, "Value");
-    const Case cases[] = {
-        {"two-column prose", prose}, {"box form", form}, {"two columns", twoColumns}};
+    // Rules that frame a page's parts: a box split by a rule that stops short, text in the open
+    // area around it.
+    std::string frame = "0.5 w " + line(72, 700, 456, 700) + line(72, 600, 456, 600) +
+                        line(72, 700, 72, 600) + line(456, 700, 456, 600) +
+                        line(72, 650, 300, 650) + line(300, 650, 300, 600);
+    for (int i = 0; i < 4; ++i)
+        frame += text(78, 686 - 12 * i, "Notes on the week ahead");
+    frame += text(78, 630, "Left") + text(320, 630, "Right");
+    const Case cases[] = {{"two-column prose", prose},
+                          {"box form", form},
+                          {"two columns", twoColumns},
+                          {"frame with an open area", frame}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.content);
