@@ -153,6 +153,7 @@ void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, dou
         }
     }
     advance_ = dx;
+    advanceY_ = dy;
     words_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, uLen);
     captureCharRecord(state, x, y, u, uLen);
 }
@@ -239,6 +240,8 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     const double *ctm = state->getCTM();
     for (int i = 0; i < 6; ++i)
         record->ctm[static_cast<std::size_t>(i)] = ctm[i];
+    record->advance =
+        std::hypot(ctm[0] * advance_ + ctm[2] * advanceY_, ctm[1] * advance_ + ctm[3] * advanceY_);
     // The state's text matrix is the Tm operand only; the glyph's pen position (x, y, rise
     // removed) is where the text matrix stands for this character.
     const double *tm = state->getTextMat();
