@@ -4,6 +4,7 @@
 #include "text/Utf8.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quillmark {
 namespace {
@@ -61,20 +62,23 @@ char32_t SingleCharacter(const std::string &text) {
     return length != 0 && length == text.size() ? c : 0;
 }
 
-// Whether `accent` sits over `letter`: the middle of its advance within the letter's advance,
-// its baseline level with the letter's or above it by less than a line.
-bool SitsOver(const TextCharRecord &accent, const TextCharRecord &letter) {
+// How far the middle of `accent` lies from the middle of `letter` when the accent sits over
+// it: the accent's middle within the letter's advance, its baseline level with the letter's or
+// above it by less than a line. Nothing when it does not sit over it.
+std::optional<double> OffsetOver(const TextCharRecord &accent, const TextCharRecord &letter) {
     if (letter.invisible != accent.invisible || letter.angle != 0 || accent.angle != 0 ||
         IsBlankText(letter.text) || CombiningMarkOf(SingleCharacter(letter.text)) != 0 ||
         !(letter.advance > 0) || !(letter.fontSize > 0))
-        return false;
+        return std::nullopt;
     double ax = 0, ay = 0, lx = 0, ly = 0;
     PenPosition(accent, ax, ay);
     PenPosition(letter, lx, ly);
     const double middle = ax + accent.advance / 2;
     const double rise = ly - ay; // y grows downward
-    return middle > lx && middle < lx + letter.advance && rise > -kBelowShare * letter.fontSize &&
-           rise < kAboveSizes * letter.fontSize;
+    if (middle <= lx || middle >= lx + letter.advance || rise <= -kBelowShare * letter.fontSize ||
+        rise >= kAboveSizes * letter.fontSize)
+        return std::nullopt;
+    return std::fabs(middle - (lx + letter.advance / 2));
 }
 
 } // namespace
@@ -87,11 +91,20 @@ void JoinAccentsToLetters(CharacterList &records) {
         const char32_t mark = CombiningMarkOf(SingleCharacter(record.text));
         TextCharRecord *letter = nullptr;
         if (mark != 0) {
-            // The letter drawn before the accent, else the one drawn after it.
-            if (!kept.empty() && SitsOver(record, *kept.back()))
-                letter = kept.back().get();
-            else if (i + 1 < records.size() && SitsOver(record, *records[i + 1]))
-                letter = records[i + 1].get();
+            // Of the letters drawn just before and just after the accent, the one it is centred
+            // over best.
+            std::optional<double> best;
+            for (TextCharRecord *candidate :
+                 {kept.empty() ? nullptr : kept.back().get(),
+                  i + 1 < records.size() ? records[i + 1].get() : nullptr}) {
+                if (!candidate)
+                    continue;
+                const std::optional<double> offset = OffsetOver(record, *candidate);
+                if (offset && (!best || *offset < *best)) {
+                    best = offset;
+                    letter = candidate;
+                }
+            }
         }
         if (!letter) {
             kept.push_back(std::move(records[i]));

@@ -25,6 +25,8 @@ TEST(AccentMarksTest, AnAccentOverALetterBecomesItsCombiningMark) {
          "x\xCC\x82"},
         {"accent drawn after the letter, raised", "100 700 Td (x) Tj 1 2 Td (\\303) Tj",
          "x\xCC\x82"},
+        {"between two letters, the one it is centred over takes it",
+         "100 700 Td (x) Tj 3.5 0 Td (\\303) Tj 0.5 0 Td (x) Tj", "xx\xCC\x82"},
         {"a caret typed after a letter stays a caret", "100 700 Td (x^2) Tj", "x^2"},
         {"an accent a line above is not the letter's", "100 700 Td (x) Tj 1 14 Td (\\303) Tj",
          "\xCB\x86x"},
