@@ -255,6 +255,8 @@ FontGlyphText::Glyph FontGlyphText::lookUp(CharCode code) {
         std::u32string text =
             program_->codeNames ? program_->codeNames->Text(name) : std::u32string();
         if (text.empty())
+            text = TexMathGlyphText(name);
+        if (text.empty())
             text = programText(glyph.glyphIndex);
         glyph.verdict = text.empty() ? Verdict::Untold : Verdict::Recovered;
         glyph.text = std::move(text);

@@ -23,6 +23,67 @@ const std::unordered_map<std::string_view, char32_t> &GlyphList() {
     return list;
 }
 
+// Names of the TeX math fonts missing from the Adobe Glyph List, with the values TeX's own
+// glyph-to-Unicode table gives them.
+const std::unordered_map<std::string_view, char32_t> &TexMathNames() {
+    static const std::unordered_map<std::string_view, char32_t> names = {
+        {"epsilon1", 0x03F5},
+        {"pi1", 0x03D6},
+        {"rho1", 0x03F1},
+        {"dotlessj", 0x0237},
+        {"lscript", 0x2113},
+        {"star", 0x22C6},
+        {"triangleright", 0x25B7},
+        {"triangleleft", 0x25C1},
+        {"harpoonleftup", 0x21BC},
+        {"harpoonleftdown", 0x21BD},
+        {"harpoonrightup", 0x21C0},
+        {"harpoonrightdown", 0x21C1},
+        {"flat", 0x266D},
+        {"natural", 0x266E},
+        {"sharp", 0x266F},
+        {"prime", 0x2032},
+        {"asteriskmath", 0x2217},
+        {"bardbl", 0x2016},
+        {"mapsto", 0x21A6},
+        {"owner", 0x220B},
+        {"latticetop", 0x22A4},
+        {"turnstileleft", 0x22A2},
+        {"turnstileright", 0x22A3},
+        {"floorleft", 0x230A},
+        {"floorright", 0x230B},
+        {"ceilingleft", 0x2308},
+        {"ceilingright", 0x2309},
+        {"angbracketleft", 0x27E8},
+        {"angbracketright", 0x27E9},
+        {"wreathproduct", 0x2240},
+        {"coproduct", 0x2210},
+        {"unionsq", 0x2294},
+        {"intersectionsq", 0x2293},
+        {"subsetsqequal", 0x2291},
+        {"supersetsqequal", 0x2292},
+        {"lessmuch", 0x226A},
+        {"greatermuch", 0x226B},
+        {"precedes", 0x227A},
+        {"follows", 0x227B},
+        {"precedesequal", 0x2AAF},
+        {"followsequal", 0x2AB0},
+        {"similarequal", 0x2243},
+        {"equivasymptotic", 0x224D},
+        {"minusplus", 0x2213},
+        {"circleminus", 0x2296},
+        {"circledivide", 0x2298},
+        {"circledot", 0x2299},
+        {"unionmulti", 0x228E},
+        {"arrownortheast", 0x2197},
+        {"arrowsoutheast", 0x2198},
+        {"arrownorthwest", 0x2196},
+        {"arrowsouthwest", 0x2199},
+        {"diamondmath", 0x22C4},
+    };
+    return names;
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -99,6 +160,12 @@ std::u32string GlyphNameText(std::string_view name) {
             return {};
     }
     return text;
+}
+
+std::u32string TexMathGlyphText(std::string_view name) {
+    const auto &names = TexMathNames();
+    const auto found = names.find(name);
+    return found == names.end() ? std::u32string() : std::u32string(1, found->second);
 }
 
 char32_t WindowsLatin1Character(int code) {

@@ -13,6 +13,12 @@ namespace quillmark {
 // or stands for a control character.
 std::u32string GlyphNameText(std::string_view name);
 
+// The text of a glyph name that TeX's math fonts (Computer Modern, Latin Modern, AMS) give their
+// ordinary-size symbols and the Adobe Glyph List lacks ("epsilon1", "prime", "bardbl"); empty for
+// any other name. The sized variants of the extension fonts are left out: set in a text font at
+// the size of the line, a big delimiter would shrink to a small one.
+std::u32string TexMathGlyphText(std::string_view name);
+
 // One glyph of a font program: its name and its index in the program.
 struct NamedGlyph {
     std::string name;

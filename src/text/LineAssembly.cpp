@@ -14,11 +14,28 @@ constexpr double kCloseWidths = 10.0;
 // Starting values of the extent searches, beyond any page coordinate.
 constexpr double kNoTop = 999999.0;
 
-// Whether `c` sits on the text line of `head` whose last record so far is `last`. The
-// comparisons are exact on purpose: records of one word share their baseline bit for bit.
-bool onSameLine(const TextCharRecord &head, const TextCharRecord &last, const TextCharRecord &c) {
-    return (last.top < c.yMin && c.yMin < last.base) || (c.top < last.yMin && last.yMin < c.base) ||
-           c.base == head.base || c.base == last.base;
+// Characters of one size whose baselines lie further apart than this share of the size are
+// stacked lines (a fraction's numerator over its line, the rows of a matrix), not a line and
+// its sub- or superscript, which is set smaller or shifted less.
+constexpr double kStackedShare = 0.5;
+constexpr double kSameSizeShare = 0.05;
+
+bool stacked(const TextCharRecord &a, const TextCharRecord &b) {
+    const double size = std::max(a.fontSize, b.fontSize);
+    return std::fabs(a.fontSize - b.fontSize) <= kSameSizeShare * size &&
+           std::fabs(a.base - b.base) > kStackedShare * size && IsUpright(a) && IsUpright(b);
+}
+
+// Whether `c` sits on the text line of `head` whose last record so far is `last`, and whose last
+// visible record is `shown`. The comparisons are exact on purpose: records of one word share
+// their baseline bit for bit.
+bool onSameLine(const TextCharRecord &head, const TextCharRecord &last, const TextCharRecord &shown,
+                const TextCharRecord &c) {
+    if (c.base == head.base || c.base == last.base)
+        return true;
+    if (!IsBlankText(c.text) && stacked(shown, c))
+        return false;
+    return (last.top < c.yMin && c.yMin < last.base) || (c.top < last.yMin && last.yMin < c.base);
 }
 
 bool followsClosely(const TextCharRecord &last, const TextCharRecord &c) {
@@ -75,13 +92,16 @@ LineList buildPageLines(const CharacterList &records) {
             continue;
         }
         LineGroup line{records[i].get()};
+        const TextCharRecord *shown = &head;
         std::size_t j = i + 1;
         while (j < records.size()) {
             const TextCharRecord &last = *line.back();
             const TextCharRecord &c = *records[j];
-            if (!onSameLine(head, last, c) || !followsClosely(last, c))
+            if (!onSameLine(head, last, *shown, c) || !followsClosely(last, c))
                 break;
             line.push_back(records[j].get());
+            if (!IsBlankText(c.text) || IsBlankText(shown->text))
+                shown = &c;
             ++j;
         }
         if (hasVisibleText(line))

@@ -88,7 +88,8 @@ struct TextCharRecord {
     double pageHeight = 0;
     std::array<double, 6> ctm{};
     std::array<double, 6> textMatrix{};
-    double width = 0; // the cell spans x to x + width; may be negative for overlaps
+    double width = 0;   // the cell spans x to x + width; may be negative for overlaps
+    double advance = 0; // the glyph's own advance along the baseline, points
 
     // line head
     double lineWidth = 0;

@@ -55,6 +55,16 @@ std::string CharacterText(const Unicode *u, int uLen) {
     return text;
 }
 
+// The letters of a Latin ligature character (U+FB00-FB06): the fonts Word sets text in lack most
+// of them (Times New Roman has only fi and fl), and a missing one comes from another face.
+bool LigatureLetters(Unicode c, std::u32string &letters) {
+    static const char32_t *const kLetters[] = {U"ff", U"fi", U"fl", U"ffi", U"ffl", U"st", U"st"};
+    if (c < 0xFB00 || c > 0xFB06)
+        return false;
+    letters = kLetters[c - 0xFB00];
+    return true;
+}
+
 // A 16.16 colour component as a byte, rounded.
 unsigned char ColorByte(GfxColorComp c) {
     const long long value = (static_cast<long long>(c) * 255 + 0x8000) >> 16;
@@ -187,7 +197,14 @@ void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, dou
             uLen = static_cast<int>(recovered.size());
         }
     }
+    std::u32string letters;
+    if (uLen == 1 && u && LigatureLetters(u[0], letters)) {
+        recovered.assign(letters.begin(), letters.end());
+        u = recovered.data();
+        uLen = static_cast<int>(recovered.size());
+    }
     advance_ = dx;
+    advanceY_ = dy;
     words_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, uLen);
     captureCharRecord(state, x, y, u, uLen);
 }
@@ -294,6 +311,8 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     const double *ctm = state->getCTM();
     for (int i = 0; i < 6; ++i)
         record->ctm[static_cast<std::size_t>(i)] = ctm[i];
+    record->advance =
+        std::hypot(ctm[0] * advance_ + ctm[2] * advanceY_, ctm[1] * advance_ + ctm[3] * advanceY_);
     // The state's text matrix is the Tm operand only; the glyph's pen position (x, y, rise
     // removed) is where the text matrix stands for this character.
     const double *tm = state->getTextMat();

@@ -100,6 +100,7 @@ private:
     WordAssembler words_;
     CharacterList records_;
     double advance_ = 0; // the interpreter's advance of the current character, user space
+    double advanceY_ = 0;
     double pageWidth_ = 0;
     double pageHeight_ = 0;
 

@@ -178,7 +178,13 @@ constexpr TableRow kTable[] = {
     {false, "cmti", "Times New Roman"},
     {false, "cmsl", "Times New Roman"},
     {false, "cmmi", "Times New Roman"},
+    {false, "cmsy", "Times New Roman"},
+    {false, "cmbsy", "Times New Roman"},
+    {false, "cmex", "Times New Roman"},
     {false, "cmss", "Arial"},
+    {false, "cmtt", "Courier New"},
+    {false, "cmitt", "Courier New"},
+    {false, "cmsltt", "Courier New"},
     {false, "sfrm", "Times New Roman"},
     {false, "sfbx", "Times New Roman"},
     {false, "sfti", "Times New Roman"},
@@ -187,6 +193,7 @@ constexpr TableRow kTable[] = {
     {false, "sfsx", "Arial"},
     {false, "sftt", "Courier New"},
     {false, "lmroman", "Times New Roman"},
+    {false, "lmmath", "Times New Roman"},
     {false, "lmsans", "Arial"},
     {false, "lmmono", "Courier New"},
 };
@@ -452,10 +459,15 @@ std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName
 
     std::string lower = cleaned;
     std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    // Cleaning can cut into a key ("CMTT10" loses its "MT"): a key may also be part of the name
+    // as it stands.
+    std::string whole(StripSubsetTag(pdfName));
+    std::transform(whole.begin(), whole.end(), whole.begin(), AsciiLower);
     std::string_view answer = kFallbackFontName;
     for (const TableRow &row : kTable) {
-        const bool matches =
-            row.equals ? lower == row.key : lower.find(row.key) != std::string::npos;
+        const bool matches = row.equals ? lower == row.key
+                                        : lower.find(row.key) != std::string::npos ||
+                                              whole.find(row.key) != std::string::npos;
         if (matches)
             answer = row.wordName;
     }

@@ -5,6 +5,7 @@
 #include "graphics/ImagePostProcessing.h"
 #include "graphics/PictureWriter.h"
 #include "graphics/TableRules.h"
+#include "text/AccentMarks.h"
 #include "text/DuplicateText.h"
 #include "text/LineAssembly.h"
 #include "text/OverlappingLines.h"
@@ -155,6 +156,7 @@ void analyseCellGaps(PageTable &table, CharacterList &records) {
 PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules) {
     PageLayout layout;
     RemoveDuplicateCharacters(records);
+    JoinAccentsToLetters(records);
     layout.lines = buildPageLines(records);
     layout.boxed = CollectRotatedLines(records, layout.lines);
     if (!records.empty()) {

@@ -24,12 +24,23 @@ std::string fixture(const char *name) {
 }
 
 TEST(FontGlyphTextTest, GlyphNamesTellTheText) {
-    const std::string xml = test::ConvertToDocumentXml(fixture("named-glyphs.pdf"));
-    std::string text;
-    for (std::size_t at = xml.find("<w:t>"); at != std::string::npos;
-         at = xml.find("<w:t>", at + 1))
-        text += xml.substr(at + 5, xml.find("</w:t>", at) - at - 5);
-    EXPECT_EQ(text, "Hello") << xml;
+    const struct {
+        const char *pdf;
+        const char *text;
+    } cases[] = {
+        {"named-glyphs.pdf", "Hello"},
+        // Names of TeX's math fonts that the Adobe Glyph List lacks: a prime and an epsilon.
+        {"tex-math-glyphs.pdf", "D\u2032\u03F5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pdf);
+        const std::string xml = test::ConvertToDocumentXml(fixture(c.pdf));
+        std::string text;
+        for (std::size_t at = xml.find("<w:t>"); at != std::string::npos;
+             at = xml.find("<w:t>", at + 1))
+            text += xml.substr(at + 5, xml.find("</w:t>", at) - at - 5);
+        EXPECT_EQ(text, c.text) << xml;
+    }
 }
 
 TEST(FontGlyphTextTest, GlyphsThatTellNothingAreDrawnWithAWarning) {

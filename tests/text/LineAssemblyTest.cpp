@@ -19,6 +19,7 @@ struct Glyph {
     double yMin = -1; // -1: base - 8
     double top = -1;  // -1: base - 10
     double yMax = -1; // -1: base + 2
+    double size = 10;
 };
 
 CharacterList page(std::initializer_list<Glyph> glyphs) {
@@ -33,7 +34,7 @@ CharacterList page(std::initializer_list<Glyph> glyphs) {
         r->yMin = g.yMin < 0 ? g.base - 8 : g.yMin;
         r->top = g.top < 0 ? g.base - 10 : g.top;
         r->yMax = g.yMax < 0 ? g.base + 2 : g.yMax;
-        r->fontSize = 10;
+        r->fontSize = g.size;
         records.push_back(std::move(r));
     }
     return records;
@@ -96,6 +97,17 @@ TEST(LineAssemblyTest, GroupsAndOrdersLines) {
                {"Y", 40, 5, 100, 0, 96, 95},
                {"Z", 500, 5, 110, 0, 92, 90}}),
          "Z|YX"},
+        // A formula's stacked parts: a numerator and a denominator of the line's size, 7 pt
+        // off its baseline, are lines of their own; a smaller superscript and a same-size shift
+        // of half the size stay in the line.
+        {"a fraction's numerator and denominator stack",
+         page({{"1", 0, 5, 100}, {"+", 5, 5, 100}, {"2", 10, 5, 93}, {"3", 10, 5, 107}}), "2|1+|3"},
+        {"a space between does not join a numerator to the line",
+         page({{"1", 0, 5, 100}, {" ", 5, 2, 100}, {"2", 7, 5, 93}}), "2|1 "},
+        {"a superscript set smaller stays in the line",
+         page({{"x", 0, 5, 100}, {"2", 5, 4, 93, 0, -1, -1, -1, 7}}), "x2"},
+        {"a shift of half the size stays in the line", page({{"x", 0, 5, 100}, {"y", 5, 5, 95}}),
+         "xy"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(texts(buildPageLines(c.records)), c.lines) << c.name;

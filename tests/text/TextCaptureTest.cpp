@@ -83,9 +83,11 @@ std::string ToUnicodeCMap(int count, const std::string &pairs) {
 }
 
 // A Helvetica-based font whose mapping gives code 1 "fi", code 2 a character outside the Basic
-// Multilingual Plane, code 9 a tab and code 3 nothing; every code 1-9 is 500 units wide.
+// Multilingual Plane, code 4 the ligature character "ffi", code 9 a tab and code 3 nothing; every
+// code 1-9 is 500 units wide.
 std::string MappedFontPdf(const std::string &content) {
-    const std::string cmap = ToUnicodeCMap(3, "<01> <00660069>\n<02> <D83DDE00>\n<09> <0009>\n");
+    const std::string cmap =
+        ToUnicodeCMap(4, "<01> <00660069>\n<02> <D83DDE00>\n<04> <FB03>\n<09> <0009>\n");
     return MakeTextPdf({content}, "/F1 4 0 R /F2 5 0 R",
                        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 1 "
                         "/LastChar 9 /Widths [500 500 500 500 500 500 500 500 500] "
@@ -243,9 +245,10 @@ TEST_F(TextCapture, RecordsNeedAnOpenWord) {
 }
 
 TEST_F(TextCapture, GlyphTextIsEveryUnicodeValueWhole) {
-    // A ligature keeps both letters (the first alone would turn "find" into "fnd").
-    const auto records = Capture(MappedFontPdf("BT /F2 10 Tf 72 700 Td <010902> Tj ET"));
-    ASSERT_EQ(Texts(records), (std::vector<std::string>{"fi", " ", "\xF0\x9F\x98\x80"}));
+    // A ligature keeps both letters (the first alone would turn "find" into "fnd"); a ligature
+    // character is its letters too, as the fonts Word sets text in lack most of them.
+    const auto records = Capture(MappedFontPdf("BT /F2 10 Tf 72 700 Td <01090204> Tj ET"));
+    ASSERT_EQ(Texts(records), (std::vector<std::string>{"fi", " ", "\xF0\x9F\x98\x80", "ffi"}));
     EXPECT_NEAR(records[0]->width, 5, 1e-9); // the whole ligature
     EXPECT_NEAR(records[1]->x, 77, 1e-9);
 }

@@ -104,7 +104,10 @@ TEST(MapFontName, FollowsInstalledFontsThenTableThenFallback) {
         {noStandIns, "QPUURD+NimbusRomNo9L-Medi", "Times New Roman"}, // TeX's Times clone
         {noStandIns, "NimbusSanL-Regu", "Arial"},
         {noStandIns, "TeXGyreHeros-Bold", "Arial"},
-        {noStandIns, "ABCDEF+CMR10", "Times New Roman"}, // TeX's Computer Modern
+        {noStandIns, "ABCDEF+CMR10", "Times New Roman"},  // TeX's Computer Modern
+        {noStandIns, "ABCDEF+CMTT10", "Courier New"},     // its typewriter face
+        {noStandIns, "ABCDEF+CMSY10", "Times New Roman"}, // its math symbols
+        {noStandIns, "ABCDEF+LMMathItalic10-Regular", "Times New Roman"},
         {noStandIns, "SFSX1095", "Arial"},
         {noStandIns, "MicrosoftYaHei", "Calibri"},
         {noStandIns, "DejaVuSans-Bold", "DejaVu Sans"},

@@ -4,6 +4,8 @@ and no /Encoding, so only the font program can tell the text.
 
   named-glyphs.pdf    glyphs named after their letters (H, e, l, o): the text can be recovered
   counted-glyphs.pdf  glyphs named G1, G2, ...: nothing tells the text
+  tex-math-glyphs.pdf glyphs named as TeX's math fonts name them (D, prime, epsilon1), names
+                      the Adobe Glyph List lacks
 
 Needs python3-fonttools. Run it again only to change the fixtures; the tests read the PDFs.
 """
@@ -83,6 +85,8 @@ def main():
         f.write(pdf(cff_font(["H", "e", "l", "o"]), word))
     with open(os.path.join(HERE, "counted-glyphs.pdf"), "wb") as f:
         f.write(pdf(cff_font(["G1", "G2", "G3", "G4"]), word))
+    with open(os.path.join(HERE, "tex-math-glyphs.pdf"), "wb") as f:
+        f.write(pdf(cff_font(["D", "prime", "epsilon1"]), [1, 2, 3]))
 
 
 if __name__ == "__main__":
