@@ -1,5 +1,7 @@
 #include "text/NestedTables.h"
 
+#include "text/SpanCover.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -41,16 +43,7 @@ double coverage(const std::vector<PageRule> &all, const std::vector<int> &pool, 
         if (b > a)
             spans.push_back({a, b});
     }
-    std::sort(spans.begin(), spans.end());
-    double covered = 0, end = from;
-    for (const auto &[a, b] : spans) {
-        const double start = std::max(a, end);
-        if (b > start) {
-            covered += b - start;
-            end = b;
-        }
-    }
-    return to > from ? covered / (to - from) : 0;
+    return to > from ? CoveredLength(std::move(spans), from) / (to - from) : 0;
 }
 
 // Whether the rule runs through the inside of the box (further in than an edge's tolerance).

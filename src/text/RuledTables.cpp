@@ -1,6 +1,7 @@
 #include "text/RuledTables.h"
 
 #include "text/NestedTables.h"
+#include "text/SpanCover.h"
 #include "text/StackedTables.h"
 
 #include <algorithm>
@@ -98,16 +99,8 @@ struct Grid {
                 best = &r;
             }
         }
-        std::sort(spans.begin(), spans.end());
-        double covered = 0, end = from;
-        for (const auto &[a, b] : spans) {
-            const double start = std::max(a, end);
-            if (b > start) {
-                covered += b - start;
-                end = b;
-            }
-        }
-        return covered >= kCoveredShare * (to - from) ? best : nullptr;
+        return CoveredLength(std::move(spans), from) >= kCoveredShare * (to - from) ? best
+                                                                                    : nullptr;
     }
 };
 
