@@ -149,14 +149,14 @@ void TextOutputDev::startPage(int, GfxState *state, XRef *xref) {
     pageHeight_ = state ? state->getPageHeight() : 0;
     words_.startPage(pageWidth_, pageHeight_);
     lastFont_.reset();
-    lastStyle_ = nullptr;
+    fontStyles_.clear();
     nameStyles_.clear();
 }
 
 void TextOutputDev::endPage() {
     words_.endPage();
     lastFont_.reset();
-    lastStyle_ = nullptr;
+    fontStyles_.clear();
 }
 
 void TextOutputDev::updateFont(GfxState *state) {
@@ -255,9 +255,9 @@ const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont>
     // A CJK font's script picks the stand-in of an unknown face: its character collection tells
     // it, else each character's own script, so that the Latin figures a Chinese font happens to
     // set first do not decide for all its Han text.
-    if (font != lastFont_ || !lastStyle_) {
+    if (font != lastFont_) {
         lastFont_ = font;
-        lastStyle_ = nullptr;
+        fontStyles_.clear();
         lastCollectionScript_ = {};
         if (font && font->isCIDFont()) {
             const GooString *collection = static_cast<GfxCIDFont &>(*font).getCollection();
@@ -267,15 +267,15 @@ const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont>
     }
     const std::string_view script =
         lastCollectionScript_.empty() ? ScriptOfText(text) : lastCollectionScript_;
-    if (lastStyle_ && script == lastScript_)
-        return *lastStyle_;
+    for (const auto &[known, style] : fontStyles_)
+        if (known == script)
+            return *style;
     const std::string name = font && font->getName() ? *font->getName() : std::string();
     const std::string key = name + '\n' + std::string(script);
     auto found = nameStyles_.find(key);
     if (found == nameStyles_.end())
         found = nameStyles_.emplace(key, DescribeFontName(fonts_, name, script)).first;
-    lastScript_ = script;
-    lastStyle_ = &found->second;
+    fontStyles_.emplace_back(script, &found->second);
     return found->second;
 }
 

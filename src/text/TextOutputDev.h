@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Gfx;
@@ -108,9 +109,9 @@ private:
     // consecutive characters nearly always share their font.
     std::unordered_map<std::string, FontNameStyle> nameStyles_;
     std::shared_ptr<GfxFont> lastFont_;
-    const FontNameStyle *lastStyle_ = nullptr;
     std::string_view lastCollectionScript_; // of lastFont_; empty when its collection tells none
-    std::string_view lastScript_;           // the script lastStyle_ was described for
+    // lastFont_'s styles by script: a font's text keeps to a few scripts, and alternates.
+    std::vector<std::pair<std::string_view, const FontNameStyle *>> fontStyles_;
 };
 
 } // namespace quillmark

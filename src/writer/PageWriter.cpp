@@ -119,10 +119,6 @@ void DetectColumnsBetweenTables(LineList &lines, std::vector<PageTable> &tables)
         if (!table.besideText)
             across.push_back(&table);
     }
-    if (across.empty()) {
-        detectColumnRegions(lines);
-        return;
-    }
     std::size_t first = 0;
     while (first < lines.size()) {
         const double top = lines[first].front()->lineTop;

@@ -19,6 +19,14 @@ double valueAfter(const std::string &xml, const std::string &pattern) {
     return std::stod(match[1]);
 }
 
+// The markup of the box that holds `line`.
+std::string boxMarkup(const RotatedLine &line) {
+    CMarkup xml;
+    xml.SetDocument("");
+    WriteTextBoxRun(xml, line);
+    return xml.GetDoc();
+}
+
 // A column of Japanese set upright (ten characters of 9.59 pt, 9.586 pt apart) and the same
 // characters turned a quarter: the vertical box sets its characters at the PDF's pitch, which is
 // all LibreOffice goes by, and leaves the turned one its usual line.
@@ -51,10 +59,7 @@ TEST(TextBoxWriterTest, VerticalColumnKeepsThePdfPitchAndRoomForItsLastCharacter
         line.y = 56.23;
         line.width = 9.59;
         line.height = 95.86;
-        CMarkup xml;
-        xml.SetDocument("");
-        WriteTextBoxRun(xml, line);
-        const std::string doc = xml.GetDoc();
+        const std::string doc = boxMarkup(line);
         EXPECT_NEAR(valueAfter(doc, "w:line=\""), c.lineTwips, 0.01) << doc;
         EXPECT_GE(valueAfter(doc, "height:"), 95.86);
         EXPECT_DOUBLE_EQ(valueAfter(doc, "width:"), 9.59);
@@ -85,10 +90,7 @@ TEST(TextBoxWriterTest, HorizontalBoxPutsTheBaselineInPlace) {
     line.y = 488; // a glyph box reaching high over the baseline
     line.width = 20;
     line.height = 15;
-    CMarkup xml;
-    xml.SetDocument("");
-    WriteTextBoxRun(xml, line);
-    const std::string doc = xml.GetDoc();
+    const std::string doc = boxMarkup(line);
     EXPECT_NEAR(valueAfter(doc, "margin-top:"), 500 - 0.8 * 12, 0.01) << doc;
     EXPECT_NEAR(valueAfter(doc, "height:"), 12, 0.01);
 }
