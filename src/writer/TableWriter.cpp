@@ -154,6 +154,20 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
     return bottom;
 }
 
+// The rows that cells of the first row span down over, when some do: a head of several rows, as
+// in "Population" over "Total" and "Urban". Marked as the table's head, it repeats on each page the
+// table runs over, and LibreOffice no longer breaks such a table rows before the page is full.
+// None when the spans reach past a short head or take the whole table.
+int spannedHeadRows(const PageTable &table) {
+    constexpr int kMostHeadRows = 3;
+    int band = 1;
+    for (const TableCell &cell : table.cells)
+        if (cell.row == 0)
+            band = std::max(band, cell.rowSpan);
+    const int rows = static_cast<int>(table.rowEdges.size()) - 1;
+    return band > 1 && band <= kMostHeadRows && band < rows ? band : 0;
+}
+
 } // namespace
 
 double TableBoxTop(const PageTable &table) {
@@ -224,10 +238,11 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
         out.Start("w:gridCol").Attribute("w:w", span(static_cast<int>(c), 1)).End();
     out.Close();
 
+    const int headerRows = std::max(table.headerRows, spannedHeadRows(table));
     for (std::size_t r = 0; r < rows; ++r) {
         out.Start("w:tr").Open();
         out.Start("w:trPr").Open();
-        if (static_cast<int>(r) < table.headerRows)
+        if (static_cast<int>(r) < headerRows)
             out.Start("w:tblHeader").End();
         out.Start("w:trHeight")
             .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.Top()) -

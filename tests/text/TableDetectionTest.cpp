@@ -232,6 +232,26 @@ TEST(TableDetectionTest, TablesGoingOnOverThePageMarkTheirRepeatedHead) {
     EXPECT_FALSE(Contains(other, "<w:tblHeader/>")) << other;
 }
 
+// A head whose first cell spans its two rows is the table's head: both rows repeat on each page.
+TEST(TableDetectionTest, AHeadOfRowSpanningCellsIsTheTablesHead) {
+    std::string grid = "0.5 w ";
+    for (double x : {72, 200, 328, 456})
+        grid += line(x, 700, x, 620);
+    grid += line(72, 700, 456, 700) + line(200, 680, 456, 680);
+    for (double y : {660, 640, 620})
+        grid += line(72, y, 456, y);
+    const std::string content =
+        grid + text(78, 666, "Name") + text(206, 686, "Count") + text(334, 686, "Price") +
+        text(206, 666, "units") + text(334, 666, "euro") + text(78, 646, "Apples") +
+        text(206, 646, "12") + text(334, 646, "3.50") + text(78, 626, "Pears") +
+        text(206, 626, "7") + text(334, 626, "4.10");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:vMerge w:val=\"restart\"/>")) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tblHeader/>"), 2u) << xml;
+    EXPECT_LT(xml.rfind("<w:tblHeader/>"), xml.find("Apples")) << xml;
+}
+
 // A grid framed by 2 pt rules, its rows a little over 20 pt apart; the figures of the last
 // column are padded with spaces to the cell's right edge, as spreadsheets write them.
 TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
