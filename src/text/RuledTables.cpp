@@ -115,6 +115,30 @@ CellBorder borderOf(const PageRule *rule) {
     return border;
 }
 
+// Where the rules along a table's top and bottom both run on past its outermost vertical rule to
+// one end, the table is drawn without that side's border and its outer column ends there. The
+// end beyond the first (`before`) or last vertical rule, or NaN when the side is closed.
+double openSideEnd(const Grid &grid, bool before) {
+    // Rules that overrun the last vertical by less than this are no column.
+    constexpr double kNarrowestOpenColumn = 6.0;
+    const double inner = before ? grid.xs.front() : grid.xs.back();
+    std::vector<double> ends;
+    for (double y : {grid.ys.front(), grid.ys.back()}) {
+        double end = inner;
+        for (int i : grid.horizontal) {
+            const PageRule &r = grid.all[static_cast<std::size_t>(i)];
+            if (std::fabs(r.position - y) <= kSameEdge)
+                end = before ? std::min(end, r.from) : std::max(end, r.to);
+        }
+        if (std::fabs(end - inner) < kNarrowestOpenColumn)
+            return std::nan("");
+        ends.push_back(end);
+    }
+    if (std::fabs(ends[0] - ends[1]) > kMeet)
+        return std::nan("");
+    return (ends[0] + ends[1]) / 2;
+}
+
 // The table of one connected set of rules, or false when they make no table. A grid that holds
 // an inner table is a table even of one column.
 bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &table) {
@@ -126,6 +150,12 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
         ys.push_back(grid.all[static_cast<std::size_t>(i)].position);
     grid.xs = clusterPositions(xs);
     grid.ys = clusterPositions(ys);
+    if (!grid.xs.empty() && grid.ys.size() >= 2) {
+        if (const double end = openSideEnd(grid, true); !std::isnan(end))
+            grid.xs.insert(grid.xs.begin(), end);
+        if (const double end = openSideEnd(grid, false); !std::isnan(end))
+            grid.xs.push_back(end);
+    }
     if (grid.xs.size() < leastColumns + 1 || grid.ys.size() < 3 ||
         grid.xs.size() > kMostColumns + 1)
         return false;

@@ -61,8 +61,13 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
         stacked += line(x, 700, x, 640);
     stacked += line(72, 700, 456, 700) + line(72, 680, 456, 680) + line(200, 660, 456, 660) +
                line(72, 640, 456, 640);
+    // No rules down the sides: the rules across end the outer columns, which have no side border.
+    std::string openSides = "0.5 w " + line(200, 700, 200, 640) + line(328, 700, 328, 640);
+    for (double y : {700, 680, 660, 640})
+        openSides += line(72, y, 456, y);
     const Case cases[] = {
         {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
+        {"grid open at the sides", openSides, 9, "<w:left w:val=\"nil\"/>"},
         {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
         {"cell spanning two rows", stacked, 9, "<w:vMerge w:val=\"restart\"/>"},
         // A grey box filling the first cell is its shading.
