@@ -98,7 +98,26 @@ void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t f
     } else if (width > kThickestRule && height > kThickestRule) {
         out.boxes.push_back(
             {box[0], box[1], box[2], box[3], path.fillRgb, graphic, static_cast<int>(first)});
+    } else {
+        out.joints.push_back(
+            {box[0], box[1], box[2], box[3], path.fillRgb, graphic, static_cast<int>(first)});
     }
+}
+
+// Whether a dot lies on one of the table's grid lines, where it joins two pieces of its rules.
+bool onGridLine(const FilledBox &joint, const PageTable &table) {
+    const auto on = [](const std::vector<double> &edges, double from, double to) {
+        return std::any_of(edges.begin(), edges.end(), [&](double edge) {
+            return edge >= from - kThickestRule && edge <= to + kThickestRule;
+        });
+    };
+    const auto within = [](double from, double to, double low, double high) {
+        return from >= low - kThickestRule && to <= high + kThickestRule;
+    };
+    return (on(table.columnEdges, joint.left, joint.right) &&
+            within(joint.top, joint.bottom, table.Top(), table.Bottom())) ||
+           (on(table.rowEdges, joint.top, joint.bottom) &&
+            within(joint.left, joint.right, table.Left(), table.Right()));
 }
 
 void addSide(std::vector<PageRule> &sides, PointF a, PointF b, const PageRule &style, bool &pure) {
@@ -195,11 +214,17 @@ void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
     for (const auto &[key, count] : unused)
         if (count == 0)
             dropped.insert(key);
-    for (const PageTable &table : tables)
+    for (const PageTable &table : tables) {
         for (int b : table.usedBoxes) {
             const FilledBox &box = rules.boxes[static_cast<std::size_t>(b)];
             dropped.insert({box.graphic, box.subpath});
         }
+        // The dots that join pieces of its rules go with them: the cell borders join on their own.
+        if (table.ruled)
+            for (const FilledBox &joint : rules.joints)
+                if (onGridLine(joint, table))
+                    dropped.insert({joint.graphic, joint.subpath});
+    }
     std::set<int> touched;
     for (const auto &[graphic, subpath] : dropped) {
         if (graphic < 0 || static_cast<std::size_t>(graphic) >= graphics.size())

@@ -31,10 +31,12 @@ struct FilledBox {
     int subpath = -1;
 };
 
-// What a page draws that tables are made of.
+// What a page draws that tables are made of. `joints` are dots no thicker than a rule in either
+// direction, such as the squares that fill the crossings of rules drawn as thin rectangles.
 struct PageRules {
     std::vector<PageRule> rules;
     std::vector<FilledBox> boxes;
+    std::vector<FilledBox> joints;
 };
 
 // How one edge of a cell is drawn; `present` false means no line.

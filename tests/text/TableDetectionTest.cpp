@@ -65,8 +65,23 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
     std::string openSides = "0.5 w " + line(200, 700, 200, 640) + line(328, 700, 328, 640);
     for (double y : {700, 680, 660, 640})
         openSides += line(72, y, 456, y);
+    // Rules as thin filled rectangles, one per cell side, with a dot filling each crossing.
+    const auto rect = [](double x, double y, double w, double h) {
+        return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+               std::to_string(h) + " re f ";
+    };
+    std::string pieces;
+    for (double x : {72, 200, 328, 456})
+        for (double y : {700, 680, 660, 640}) {
+            pieces += rect(x - 0.25, y - 0.25, 0.5, 0.5);
+            if (x < 456)
+                pieces += rect(x + 0.25, y - 0.25, 127.5, 0.5);
+            if (y > 640)
+                pieces += rect(x - 0.25, y - 19.75, 0.5, 19.5);
+        }
     const Case cases[] = {
         {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
+        {"grid of rule pieces and dots", pieces, 9, "<w:gridCol w:w=\"2560\"/>"},
         {"grid open at the sides", openSides, 9, "<w:left w:val=\"nil\"/>"},
         {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
         {"cell spanning two rows", stacked, 9, "<w:vMerge w:val=\"restart\"/>"},
