@@ -318,4 +318,32 @@ void ClassifyPath(PageGraphic &path) {
         path.boundingBox = {kEmptyPathBox, kEmptyPathBox, 0, 0};
 }
 
+bool AxisRectangleOf(const std::vector<PathSegment> &segments, std::size_t first, std::size_t end,
+                     double straight, DeviceBox &box) {
+    std::vector<PointF> points;
+    for (std::size_t i = first; i < end; ++i) {
+        if (segments[i].kind == PathSegment::Curve)
+            return false;
+        points.push_back(segments[i].points[0]);
+    }
+    if (points.size() == 5 && std::fabs(points[4].x - points[0].x) <= straight &&
+        std::fabs(points[4].y - points[0].y) <= straight)
+        points.pop_back();
+    if (points.size() != 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PointF &a = points[i], &b = points[(i + 1) % 4];
+        if (std::fabs(a.x - b.x) > straight && std::fabs(a.y - b.y) > straight)
+            return false;
+    }
+    box = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const PointF &p : points) {
+        box[0] = std::min(box[0], static_cast<double>(p.x));
+        box[1] = std::min(box[1], static_cast<double>(p.y));
+        box[2] = std::max(box[2], static_cast<double>(p.x));
+        box[3] = std::max(box[3], static_cast<double>(p.y));
+    }
+    return true;
+}
+
 } // namespace quillmark

@@ -47,6 +47,11 @@ inline PointF EndPoint(const PathSegment &segment) {
         .points[static_cast<std::size_t>(segment.pointCount > 0 ? segment.pointCount - 1 : 0)];
 }
 
+// The box (left, top, right, bottom) of segments [first, end) when they outline a rectangle whose
+// sides run across and down the page, each within `straight` points; false otherwise.
+bool AxisRectangleOf(const std::vector<PathSegment> &segments, std::size_t first, std::size_t end,
+                     double straight, DeviceBox &box);
+
 // Marks what is not to be drawn (rectangles that carry a clip mark; for fills, white boxes and
 // black page-sized backgrounds) and sets the bounding box of what is left: x, y, width, height,
 // or kEmptyPathBox for x and y when nothing is left.

@@ -42,39 +42,10 @@ std::vector<std::pair<std::size_t, std::size_t>> subpathsOf(const std::vector<Pa
     return ranges;
 }
 
-// The corners of a subpath when it is an axis-aligned rectangle: left, top, right, bottom.
-bool rectangleOf(const std::vector<PathSegment> &s, std::size_t first, std::size_t end,
-                 std::array<double, 4> &box) {
-    std::vector<PointF> points;
-    for (std::size_t i = first; i < end; ++i) {
-        if (s[i].kind == PathSegment::Curve)
-            return false;
-        points.push_back(s[i].points[0]);
-    }
-    if (points.size() == 5 && std::fabs(points[4].x - points[0].x) <= kStraight &&
-        std::fabs(points[4].y - points[0].y) <= kStraight)
-        points.pop_back();
-    if (points.size() != 4)
-        return false;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const PointF &a = points[i], &b = points[(i + 1) % 4];
-        if (std::fabs(a.x - b.x) > kStraight && std::fabs(a.y - b.y) > kStraight)
-            return false;
-    }
-    box = {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const PointF &p : points) {
-        box[0] = std::min(box[0], static_cast<double>(p.x));
-        box[1] = std::min(box[1], static_cast<double>(p.y));
-        box[2] = std::max(box[2], static_cast<double>(p.x));
-        box[3] = std::max(box[3], static_cast<double>(p.y));
-    }
-    return true;
-}
-
 void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
              std::size_t end) {
     std::array<double, 4> box{};
-    if (!rectangleOf(path.segments, first, end, box) || isWhite(path.fillRgb))
+    if (!AxisRectangleOf(path.segments, first, end, kStraight, box) || isWhite(path.fillRgb))
         return;
     const double width = box[2] - box[0], height = box[3] - box[1];
     PageRule rule;

@@ -4,6 +4,7 @@
 #include "graphics/ImageOutputDev.h"
 #include "graphics/ImagePostProcessing.h"
 #include "graphics/PictureWriter.h"
+#include "graphics/RulePieces.h"
 #include "graphics/TableRules.h"
 #include "text/AccentMarks.h"
 #include "text/DuplicateText.h"
@@ -474,6 +475,8 @@ int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr);
     if (!layout.tables.empty() && graphics)
         DropTableGraphics(*graphics, rules, layout.tables);
+    if (flowing && graphics)
+        JoinRulePieces(*graphics);
     if (flowing)
         session.Tables().Follow(layout.tables);
     const bool hasGraphics = graphics && !graphics->empty();
