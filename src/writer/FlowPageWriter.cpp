@@ -269,8 +269,9 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             const ColumnParagraphs &column = columns[c];
             if (column.empty())
                 continue;
-            const TextCharRecord &head = *column.front().lines.front()->front();
-            if (head.columnBreakBefore && !placed.empty())
+            // Every column after the first starts with a break, also when the line that headed
+            // it went into the page's header or footer.
+            if (c > 0 && !placed.empty())
                 placed.back().breakAfter = true;
             for (const FlowParagraph &paragraph : column)
                 placed.push_back({&paragraph, nullptr, static_cast<int>(c), false});
@@ -311,7 +312,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             // A new Word column starts again at the section's top.
             const FlowParagraph &p = *item.paragraph;
             const TextCharRecord &head = *p.lines.front()->front();
-            if (item.column != currentColumn && head.columnBreakBefore)
+            if (item.column != currentColumn)
                 bottom = state.sectionTop;
             currentColumn = item.column;
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);

@@ -65,3 +65,31 @@ TEST(HeaderFooterPartsTest, TheExactLayoutKeepsRunningTextOnItsPages) {
 
 } // namespace
 } // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// Pages of two columns under a running title and page number on one line, the title heading the
+// left column and the number the right: taken into the header part, they leave their columns,
+// and the right column still starts with a column break.
+TEST(HeaderFooterPartsTest, AColumnHeadedByRunningTextStillStartsWithABreak) {
+    std::vector<std::string> pages;
+    for (int p = 1; p <= 4; ++p) {
+        std::string content = "BT /F1 9 Tf 72 740 Td (Quarterly Report) Tj ET "
+                              "BT /F1 9 Tf 500 740 Td (" +
+                              std::to_string(p) + ") Tj ET ";
+        for (int x : {72, 320})
+            for (int y = 710; y >= 560; y -= 14)
+                content += "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) +
+                           " Td (Column text of some length here) Tj ET ";
+        pages.push_back(content);
+    }
+    const std::vector<std::string> parts = test::ConvertToEntries(
+        test::MakePdf(pages), DocumentLayout::Flow, {"word/document.xml", "word/header1.xml"});
+    const std::string &document = parts[0], &header = parts[1];
+    ASSERT_TRUE(Contains(header, "<w:fldSimple w:instr=\" PAGE \">")) << header;
+    EXPECT_EQ(CountOf(document, "w:type=\"column\""), 4u) << document;
+}
+
+} // namespace
+} // namespace quillmark
