@@ -115,28 +115,40 @@ CellBorder borderOf(const PageRule *rule) {
     return border;
 }
 
-// Where the rules along a table's top and bottom both run on past its outermost vertical rule to
-// one end, the table is drawn without that side's border and its outer column ends there. The
-// end beyond the first (`before`) or last vertical rule, or NaN when the side is closed.
-double openSideEnd(const Grid &grid, bool before) {
-    // Rules that overrun the last vertical by less than this are no column.
-    constexpr double kNarrowestOpenColumn = 6.0;
-    const double inner = before ? grid.xs.front() : grid.xs.back();
-    std::vector<double> ends;
-    for (double y : {grid.ys.front(), grid.ys.back()}) {
+// Where the rules along a table's outermost drawn edges both run on past its last rule across
+// them to one end, the table is drawn without a border on that side and its outer column (or row)
+// ends there: rules across the page that overrun the first or last vertical rule (`columns`), or
+// vertical rules that overrun the top or bottom one. The end before the first (`before`) or after
+// the last rule, or NaN when the side is closed.
+double openSideEnd(const Grid &grid, bool columns, bool before) {
+    // Rules that overrun the last rule across them by less than this make no column or row.
+    constexpr double kNarrowestOpenSide = 6.0;
+    const std::vector<int> &pool = columns ? grid.horizontal : grid.vertical;
+    const std::vector<double> &edges = columns ? grid.ys : grid.xs;
+    const double inner =
+        before ? (columns ? grid.xs : grid.ys).front() : (columns ? grid.xs : grid.ys).back();
+    // Each drawn edge's farthest reach beyond `inner`'s side, in edge order.
+    std::vector<double> reach;
+    for (double edge : edges) {
         double end = inner;
-        for (int i : grid.horizontal) {
+        bool drawn = false;
+        for (int i : pool) {
             const PageRule &r = grid.all[static_cast<std::size_t>(i)];
-            if (std::fabs(r.position - y) <= kSameEdge)
-                end = before ? std::min(end, r.from) : std::max(end, r.to);
+            if (std::fabs(r.position - edge) > kSameEdge)
+                continue;
+            drawn = true;
+            end = before ? std::min(end, r.from) : std::max(end, r.to);
         }
-        if (std::fabs(end - inner) < kNarrowestOpenColumn)
-            return std::nan("");
-        ends.push_back(end);
+        if (drawn)
+            reach.push_back(end);
     }
-    if (std::fabs(ends[0] - ends[1]) > kMeet)
+    if (reach.size() < 2)
         return std::nan("");
-    return (ends[0] + ends[1]) / 2;
+    const double first = reach.front(), last = reach.back();
+    if (std::fabs(first - inner) < kNarrowestOpenSide ||
+        std::fabs(last - inner) < kNarrowestOpenSide || std::fabs(first - last) > kMeet)
+        return std::nan("");
+    return (first + last) / 2;
 }
 
 // The table of one connected set of rules, or false when they make no table. A grid that holds
@@ -150,11 +162,14 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
         ys.push_back(grid.all[static_cast<std::size_t>(i)].position);
     grid.xs = clusterPositions(xs);
     grid.ys = clusterPositions(ys);
-    if (!grid.xs.empty() && grid.ys.size() >= 2) {
-        if (const double end = openSideEnd(grid, true); !std::isnan(end))
-            grid.xs.insert(grid.xs.begin(), end);
-        if (const double end = openSideEnd(grid, false); !std::isnan(end))
-            grid.xs.push_back(end);
+    if (grid.xs.size() >= 2 && grid.ys.size() >= 2) {
+        // Columns first: the rows' test reads the drawn vertical edges, which they leave as is.
+        for (const bool columns : {true, false})
+            for (const bool before : {true, false})
+                if (const double end = openSideEnd(grid, columns, before); !std::isnan(end)) {
+                    std::vector<double> &edges = columns ? grid.xs : grid.ys;
+                    edges.insert(before ? edges.begin() : edges.end(), end);
+                }
     }
     if (grid.xs.size() < leastColumns + 1 || grid.ys.size() < 3 ||
         grid.xs.size() > kMostColumns + 1)

@@ -83,6 +83,11 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
         {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
         {"grid of rule pieces and dots", pieces, 9, "<w:gridCol w:w=\"2560\"/>"},
         {"grid open at the sides", openSides, 9, "<w:left w:val=\"nil\"/>"},
+        // Only inner rules: the rules down the page end the top and bottom rows.
+        {"grid open all round",
+         "0.5 w " + line(200, 700, 200, 640) + line(328, 700, 328, 640) + line(72, 680, 456, 680) +
+             line(72, 660, 456, 660),
+         9, "<w:top w:val=\"nil\"/>"},
         {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
         {"cell spanning two rows", stacked, 9, "<w:vMerge w:val=\"restart\"/>"},
         // A grey box filling the first cell is its shading.
