@@ -196,9 +196,13 @@ void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
                 if (onGridLine(joint, table))
                     dropped.insert({joint.graphic, joint.subpath});
     }
+    LeaveOutSubpaths(graphics, dropped);
+}
+
+void LeaveOutSubpaths(GraphicsList &graphics, const std::set<std::pair<int, int>> &subpaths) {
     std::set<int> touched;
-    for (const auto &[graphic, subpath] : dropped) {
-        if (graphic < 0 || static_cast<std::size_t>(graphic) >= graphics.size())
+    for (const auto &[graphic, subpath] : subpaths) {
+        if (graphic < 0 || static_cast<std::size_t>(graphic) >= graphics.size() || subpath < 0)
             continue;
         std::vector<PathSegment> &s = graphics[static_cast<std::size_t>(graphic)]->segments;
         for (std::size_t i = static_cast<std::size_t>(subpath); i < s.size(); ++i) {

@@ -3,6 +3,9 @@
 #include "graphics/PageGraphic.h"
 #include "text/TableModel.h"
 
+#include <set>
+#include <utility>
+
 namespace quillmark {
 
 // The straight rules and filled boxes of the page's paths: stroked horizontal and vertical lines
@@ -14,5 +17,8 @@ PageRules CollectPageRules(const GraphicsList &graphics);
 // cell borders and shading), so that they are not drawn twice.
 void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
                        const std::vector<PageTable> &tables);
+
+// Leaves each (graphic, first segment) subpath out of the drawing.
+void LeaveOutSubpaths(GraphicsList &graphics, const std::set<std::pair<int, int>> &subpaths);
 
 } // namespace quillmark

@@ -76,7 +76,8 @@ struct TextCharRecord {
     double fontSize = 0;
     bool bold = false;
     bool italic = false;
-    bool underline = false;    // never set by capture
+    bool underline = false;    // set in the flowing layout from a rule drawn under the text
+    bool strike = false;       // set in the flowing layout from a rule drawn through the text
     bool doubleStrike = false; // never set by capture
     double charSpacing = 0;    // PDF character spacing; on fitted runs their spacing / 10
     double horizScale = 0;     // 1.0 means 100 %

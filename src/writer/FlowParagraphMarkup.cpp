@@ -36,7 +36,8 @@ bool sameFormat(const TextCharRecord &a, const TextCharRecord &b) {
            WholeHalfPoints(a.fontSize, kLeastFontHalfPoints) ==
                WholeHalfPoints(b.fontSize, kLeastFontHalfPoints) &&
            std::equal(a.color, a.color + 3, b.color) && a.bold == b.bold && a.italic == b.italic &&
-           a.invisible == b.invisible && offsetHalfPoints(a) == offsetHalfPoints(b);
+           a.invisible == b.invisible && offsetHalfPoints(a) == offsetHalfPoints(b) &&
+           a.underline == b.underline && a.strike == b.strike;
 }
 
 bool isSpace(char c) {
@@ -126,6 +127,10 @@ void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
     out.Start("w:r").OpenInline();
     out.Start("w:rPr").Open();
     AppendRunFace(out, r);
+    if (r.strike)
+        out.Start("w:strike").Attribute("w:val", "true").End();
+    if (r.underline)
+        out.Start("w:u").Attribute("w:val", "single").End();
     if (spacingTwips != 0)
         out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
     if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)

@@ -1,6 +1,7 @@
 #include "writer/PageWriter.h"
 
 #include "engine/ConverterSession.h"
+#include "graphics/DecorationRules.h"
 #include "graphics/ImageOutputDev.h"
 #include "graphics/ImagePostProcessing.h"
 #include "graphics/PictureWriter.h"
@@ -475,8 +476,10 @@ int WritePage(CConverterSession &session) {
     PageLayout layout = AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr);
     if (!layout.tables.empty() && graphics)
         DropTableGraphics(*graphics, rules, layout.tables);
-    if (flowing && graphics)
+    if (flowing && graphics) {
+        TakeDecorationRules(session.PageRecords(), rules, *graphics);
         JoinRulePieces(*graphics);
+    }
     if (flowing)
         session.Tables().Follow(layout.tables);
     const bool hasGraphics = graphics && !graphics->empty();
