@@ -1,9 +1,12 @@
 #include "text/AlignedTables.h"
 
 #include "text/TextUtil.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace quillmark {
 
@@ -18,6 +21,11 @@ constexpr double kMostRowGapEms = 3.0;
 // Least rows and columns of a table found from text alone.
 constexpr std::size_t kLeastRows = 3;
 constexpr std::size_t kLeastColumns = 3;
+// Two columns side by side read as a table (names and their values) only over this many rows
+// with both filled: fewer are as likely a few lines set with tabs.
+constexpr std::size_t kLeastPairRows = 4;
+// Lines that step down no more than this share of a block's closest rows run on with it.
+constexpr double kRunOnStepShare = 1.05;
 // Pieces of this many words or more are prose; a table has few of them.
 constexpr std::size_t kProseWords = 6;
 constexpr double kMostProseShare = 0.25;
@@ -29,8 +37,57 @@ constexpr double kOuterRoom = 2.0;
 struct Piece {
     double left = 0, right = 0, top = 0, bottom = 0, base = 0, size = 0;
     std::size_t words = 0;
+    bool label = false;  // a list's bullet or number
+    bool field = false;  // ends in a colon: a name waiting for its value
+    long number = -1;    // its value when it is a whole number
+    bool leader = false; // holds a row of dots leading to a page number
     int column = -1;
 };
+
+bool endsWithColon(const std::string &text) {
+    static const std::string wide = "\xEF\xBC\x9A"; // U+FF1A, the full-width colon
+    return (!text.empty() && text.back() == ':') ||
+           (text.size() >= wide.size() &&
+            text.compare(text.size() - wide.size(), wide.size(), wide) == 0);
+}
+
+long wholeNumber(const std::string &text) {
+    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return -1;
+    return std::stol(text);
+}
+
+// Whether the text is a list item's label: a bullet, or a number or letter with its brackets and
+// stops ("3.", "(b)", "iv)", "2.1").
+bool isLabel(const std::string &text) {
+    std::size_t from = 0, to = text.size();
+    if (from < to && text[from] == '(')
+        ++from;
+    while (to > from && (text[to - 1] == '.' || text[to - 1] == ')' || text[to - 1] == ':'))
+        --to;
+    const std::string core = text.substr(from, to - from);
+    if (core.empty())
+        return true;
+    const bool ascii = std::all_of(core.begin(), core.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        // One symbol: a bullet from the punctuation, arrows, shapes and dingbats, or a symbol
+        // font's private characters.
+        char32_t c = 0;
+        if (DecodeUtf8(core, 0, c) != core.size())
+            return false;
+        return c == 0xB7 || (c >= 0x2000 && c < 0x2C00) || (c >= 0xE000 && c < 0xF900);
+    }
+    if (std::all_of(core.begin(), core.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }))
+        return true;
+    if (core.size() == 1)
+        return std::isalpha(static_cast<unsigned char>(core[0])) ||
+               !std::isalnum(static_cast<unsigned char>(core[0]));
+    return core.size() <= 4 && core.find_first_not_of("ivxlcIVXLC") == std::string::npos;
+}
 
 struct Row {
     double base = 0, top = 0, bottom = 0, size = 0;
@@ -39,18 +96,27 @@ struct Row {
 
 void addPieces(const LineGroup &line, std::vector<Piece> &out) {
     Piece piece;
+    std::string text;
     bool open = false, inWord = false;
     const TextCharRecord *last = nullptr;
+    const auto close = [&] {
+        piece.label = isLabel(text);
+        piece.field = endsWithColon(text);
+        piece.number = wholeNumber(text);
+        piece.leader = text.find("....") != std::string::npos ||
+                       text.find("\xE2\x80\xA6\xE2\x80\xA6") != std::string::npos; // two U+2026
+        out.push_back(piece);
+        text.clear();
+        open = false;
+    };
     for (const TextCharRecord *r : line) {
         if (IsBlankText(r->text)) {
             inWord = false;
             continue;
         }
         const double size = std::max(r->fontSize, 1.0);
-        if (open && last && r->x - (last->x + last->width) > kPieceGapEms * size) {
-            out.push_back(piece);
-            open = false;
-        }
+        if (open && last && r->x - (last->x + last->width) > kPieceGapEms * size)
+            close();
         if (!open) {
             piece = Piece();
             piece.left = r->x;
@@ -68,10 +134,11 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
         piece.top = std::min(piece.top, r->top);
         piece.bottom = std::max(piece.bottom, r->yMax);
         piece.size = std::max(piece.size, size);
+        text += r->text;
         last = r;
     }
     if (open)
-        out.push_back(piece);
+        close();
 }
 
 std::vector<Row> rowsOf(const LineList &lines) {
@@ -100,6 +167,10 @@ std::vector<Row> rowsOf(const LineList &lines) {
             if (!merged.empty() && p.left <= merged.back().right) {
                 merged.back().right = std::max(merged.back().right, p.right);
                 merged.back().words += p.words;
+                merged.back().label = false;
+                merged.back().field = p.field;
+                merged.back().number = -1;
+                merged.back().leader = merged.back().leader || p.leader;
             } else {
                 merged.push_back(p);
             }
@@ -134,10 +205,59 @@ int columnOf(const std::vector<std::pair<double, double>> &columns, const Piece 
     return -1;
 }
 
+// Whether rows [first, end), their pieces placed in two columns, pair names with their values:
+// enough rows fill both columns with one piece each, few leave the value out, the names are no
+// list's bullets or numbers, the values no form's further field names ("Phone:") nor a contents
+// list's page numbers or dotted leaders, and the names do not run on below as a column of text
+// lines.
+bool namesAndValues(const std::vector<Row> &rows, std::size_t first, std::size_t end,
+                    const std::vector<std::pair<double, double>> &columns) {
+    std::size_t both = 0, nameOnly = 0, names = 0, labels = 0, values = 0, fields = 0;
+    bool pageNumbers = true, leaders = false;
+    long lastNumber = -1;
+    double step = 1e9;
+    for (std::size_t i = first; i < end; ++i) {
+        if (i > first)
+            step = std::min(step, rows[i].base - rows[i - 1].base);
+        std::size_t count[2] = {0, 0};
+        for (const Piece &p : rows[i].pieces) {
+            if (p.column < 0)
+                return false;
+            ++count[p.column];
+            if (p.column == 0) {
+                ++names;
+                labels += p.label ? 1 : 0;
+            } else {
+                ++values;
+                fields += p.field ? 1 : 0;
+                pageNumbers = pageNumbers && p.number >= 0 && p.number >= lastNumber;
+                leaders = leaders || p.leader;
+                lastNumber = p.number;
+            }
+        }
+        // Several pieces in one column are words spread by justified prose, not a cell.
+        if (count[0] > 1 || count[1] > 1)
+            return false;
+        both += count[0] && count[1] ? 1 : 0;
+        nameOnly += count[0] && !count[1] ? 1 : 0;
+    }
+    std::size_t runOn = 0;
+    for (std::size_t i = end; i < rows.size() && runOn < kLeastPairRows; ++i, ++runOn) {
+        const Row &row = rows[i];
+        if (row.pieces.size() != 1 || row.pieces[0].left < columns[0].first - 1 ||
+            row.pieces[0].right >= columns[1].first ||
+            row.base - rows[i - 1].base > kRunOnStepShare * step)
+            break;
+    }
+    return both >= kLeastPairRows && 2 * nameOnly <= both && 2 * labels < names &&
+           2 * fields < values && !pageNumbers && !leaders && runOn < kLeastPairRows;
+}
+
 // The table of rows [first, end), or false when they do not read as one.
 bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTable &table) {
     const auto columns = columnsOf(rows, first, end);
-    if (columns.size() < kLeastColumns)
+    const bool pair = columns.size() == 2;
+    if (columns.size() < 2)
         return false;
     std::size_t wideRows = 0, pieces = 0, prose = 0;
     for (std::size_t i = first; i < end; ++i) {
@@ -148,7 +268,9 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
             prose += p.words >= kProseWords ? 1 : 0;
         }
     }
-    if (wideRows < kLeastRows || static_cast<double>(prose) > kMostProseShare * pieces)
+    if ((!pair && wideRows < kLeastRows) || static_cast<double>(prose) > kMostProseShare * pieces)
+        return false;
+    if (pair && !namesAndValues(rows, first, end, columns))
         return false;
 
     // The closest step between rows is the pitch of wrapped lines.

@@ -61,6 +61,21 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
         stacked += line(x, 700, x, 640);
     stacked += line(72, 700, 456, 700) + line(72, 680, 456, 680) + line(200, 660, 456, 660) +
                line(72, 640, 456, 640);
+    // Contents lists: titles and their page numbers, bare or after dotted leaders.
+    std::string contents, leaders;
+    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
+    for (int i = 0; i < 5; ++i) {
+        contents +=
+            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
+        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
+                   text(150, 700 - 14 * i,
+                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
+    }
+    // Two columns of a page side by side, the first running on below the second's end.
+    std::string sideBySide;
+    for (int i = 0; i < 10; ++i)
+        sideBySide += text(72, 700 - 12 * i, "^field name") +
+                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
     const Case cases[] = {
         {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
         {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
@@ -114,6 +129,21 @@ TEST(TableDetectionTest, FormGridsStayTables) {
     const std::string open = full + line(72, 640, 72, 600) + line(456, 640, 456, 600) +
                              line(72, 620, 200, 620) + line(200, 640, 200, 620) +
                              line(72, 600, 456, 600);
+    // Contents lists: titles and their page numbers, bare or after dotted leaders.
+    std::string contents, leaders;
+    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
+    for (int i = 0; i < 5; ++i) {
+        contents +=
+            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
+        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
+                   text(150, 700 - 14 * i,
+                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
+    }
+    // Two columns of a page side by side, the first running on below the second's end.
+    std::string sideBySide;
+    for (int i = 0; i < 10; ++i)
+        sideBySide += text(72, 700 - 12 * i, "^field name") +
+                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
     const Case cases[] = {{"check box on a rule", box, 3}, {"empty area of no rectangle", open, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +186,21 @@ TEST(TableDetectionTest, TablesInsideCellsAreNested) {
     const std::string words = text(78, 686, "Top") + text(78, 660, "Left") + text(209, 664, "In1") +
                               text(306, 664, "In2") + text(209, 637, "In3") +
                               text(306, 637, "In4") + text(78, 606, "Foot");
+    // Contents lists: titles and their page numbers, bare or after dotted leaders.
+    std::string contents, leaders;
+    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
+    for (int i = 0; i < 5; ++i) {
+        contents +=
+            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
+        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
+                   text(150, 700 - 14 * i,
+                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
+    }
+    // Two columns of a page side by side, the first running on below the second's end.
+    std::string sideBySide;
+    for (int i = 0; i < 10; ++i)
+        sideBySide += text(72, 700 - 12 * i, "^field name") +
+                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
     const Case cases[] = {{"in a cell of a grid", twoColumns}, {"in a framed row", frame}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +328,21 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     EXPECT_LT(words.find("Total"), words.find("Bolts")) << words;
 }
 
+TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
+    std::string content;
+    const char *rows[5][2] = {{"Final exam", "20%"},
+                              {"Tests", "45%"},
+                              {"Homework", "15%"},
+                              {"Lab work", "10%"},
+                              {"Total", "100%"}};
+    for (int r = 0; r < 5; ++r)
+        content += text(72, 700 - 14 * r, rows[r][0]) + text(200, 700 - 14 * r, rows[r][1]);
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 5u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
+}
+
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     struct Case {
         const char *name;
@@ -313,10 +373,52 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     for (int i = 0; i < 4; ++i)
         frame += text(78, 686 - 12 * i, "Notes on the week ahead");
     frame += text(78, 630, "Left") + text(320, 630, "Right");
+    // Bullets and numbers beside their items.
+    std::string bullets, numbers;
+    for (int i = 0; i < 5; ++i) {
+        bullets += text(72, 700 - 14 * i, "-") + text(96, 700 - 14 * i, "Item");
+        numbers +=
+            text(72, 700 - 14 * i, std::to_string(i + 1) + ".") + text(96, 700 - 14 * i, "Item");
+    }
+    // A form's lines: each field's name and then a second field's name, nothing filled in.
+    std::string fields;
+    for (int i = 0; i < 5; ++i)
+        fields += text(72, 700 - 14 * i, "Address:") + text(300, 700 - 14 * i, "Phone:");
+    // Justified prose in two columns: wide word spaces set each line's words apart, at other
+    // places on each line.
+    std::string justified;
+    for (int i = 0; i < 6; ++i)
+        for (int w = 0; w < 4; ++w) {
+            const double shift = 25.0 * (i % 2) + 50 * w;
+            justified += text(72 + shift, 700 - 12 * i, "justified");
+            justified += text(330 + shift, 700 - 12 * i, "justified");
+        }
+    // Contents lists: titles and their page numbers, bare or after dotted leaders.
+    std::string contents, leaders;
+    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
+    for (int i = 0; i < 5; ++i) {
+        contents +=
+            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
+        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
+                   text(150, 700 - 14 * i,
+                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
+    }
+    // Two columns of a page side by side, the first running on below the second's end.
+    std::string sideBySide;
+    for (int i = 0; i < 10; ++i)
+        sideBySide += text(72, 700 - 12 * i, "^field name") +
+                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
     const Case cases[] = {{"two-column prose", prose},
                           {"box form", form},
                           {"two columns", twoColumns},
-                          {"frame with an open area", frame}};
+                          {"frame with an open area", frame},
+                          {"bulleted list", bullets},
+                          {"numbered list", numbers},
+                          {"form of field names", fields},
+                          {"justified two-column prose", justified},
+                          {"contents list", contents},
+                          {"contents list with leaders", leaders},
+                          {"page columns of unequal length", sideBySide}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.content);
