@@ -74,9 +74,15 @@ bool rectangleOf(const std::vector<PathSegment> &s, std::size_t first, std::size
 void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
              std::size_t end) {
     std::array<double, 4> box{};
-    if (!rectangleOf(path.segments, first, end, box) || isWhite(path.fillRgb))
+    if (!rectangleOf(path.segments, first, end, box))
         return;
     const double width = box[2] - box[0], height = box[3] - box[1];
+    if (isWhite(path.fillRgb)) {
+        if (width > kThickestRule && height > kThickestRule)
+            out.boxes.push_back({box[0], box[1], box[2], box[3], path.fillRgb, true, graphic,
+                                 static_cast<int>(first)});
+        return;
+    }
     PageRule rule;
     rule.color = path.fillRgb;
     rule.graphic = graphic;
@@ -96,8 +102,8 @@ void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t f
         rule.width = std::max(width, 0.25);
         out.rules.push_back(rule);
     } else if (width > kThickestRule && height > kThickestRule) {
-        out.boxes.push_back(
-            {box[0], box[1], box[2], box[3], path.fillRgb, graphic, static_cast<int>(first)});
+        out.boxes.push_back({box[0], box[1], box[2], box[3], path.fillRgb, false, graphic,
+                             static_cast<int>(first)});
     }
 }
 
@@ -161,13 +167,17 @@ PageRules CollectPageRules(const GraphicsList &graphics) {
     PageRules out;
     for (std::size_t g = 0; g < graphics.size(); ++g) {
         const PageGraphic &path = *graphics[g];
-        if (!path.isPath || path.masked || !HasShape(path) || path.opacity < 0.5)
+        // White boxes are left out of the drawing, yet as cell backgrounds they show a grid.
+        const bool paper = path.fill && isWhite(path.fillRgb);
+        if (!path.isPath || path.masked || (!HasShape(path) && !paper) || path.opacity < 0.5)
             continue;
         for (const auto &[first, end] : subpathsOf(path.segments)) {
-            bool drawn = true;
-            for (std::size_t i = first; i < end; ++i)
+            bool drawn = true, clip = false;
+            for (std::size_t i = first; i < end; ++i) {
                 drawn = drawn && !path.segments[i].ignored;
-            if (!drawn)
+                clip = clip || path.segments[i].clipMark;
+            }
+            if (!drawn && !(paper && !clip))
                 continue;
             if (path.fill)
                 addFill(out, path, static_cast<int>(g), first, end);

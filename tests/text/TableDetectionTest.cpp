@@ -76,6 +76,15 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
     for (int i = 0; i < 10; ++i)
         sideBySide += text(72, 700 - 12 * i, "^field name") +
                       (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
+    // Grey marks behind runs of text, edge to edge.
+    std::string marks = "0.8 g ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            marks +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+    marks += "0 g ";
+    for (int r = 0; r < 3; ++r)
+        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {
         {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
         {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
@@ -144,6 +153,15 @@ TEST(TableDetectionTest, FormGridsStayTables) {
     for (int i = 0; i < 10; ++i)
         sideBySide += text(72, 700 - 12 * i, "^field name") +
                       (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
+    // Grey marks behind runs of text, edge to edge.
+    std::string marks = "0.8 g ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            marks +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+    marks += "0 g ";
+    for (int r = 0; r < 3; ++r)
+        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {{"check box on a rule", box, 3}, {"empty area of no rectangle", open, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +219,15 @@ TEST(TableDetectionTest, TablesInsideCellsAreNested) {
     for (int i = 0; i < 10; ++i)
         sideBySide += text(72, 700 - 12 * i, "^field name") +
                       (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
+    // Grey marks behind runs of text, edge to edge.
+    std::string marks = "0.8 g ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            marks +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+    marks += "0 g ";
+    for (int r = 0; r < 3; ++r)
+        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {{"in a cell of a grid", twoColumns}, {"in a framed row", frame}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +370,33 @@ TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
     EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
 }
 
+// White cell backgrounds painted edge to edge, two columns by three rows, and no rule drawn; the
+// second cell of the first row also backs its paragraph with a smaller white box.
+std::string whiteCells(bool textInBothColumns) {
+    std::string content = "1 1 1 rg ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            content +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+        }
+    content += "276 682 150 14 re f 0 0 0 rg ";
+    const char *names[3][2] = {{"Salary", "Open period"}, {"Grade", "Schedule"}, {"", "Location"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = textInBothColumns ? 0 : 1; c < 2; ++c)
+            if (*names[r][c])
+                content += text(78 + 200 * c, 686 - 20 * r, names[r][c]);
+    return content;
+}
+
+TEST(TableDetectionTest, WhiteCellBackgroundsShowATableWithoutRules) {
+    const std::string xml = flow(whiteCells(true));
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
+    EXPECT_FALSE(Contains(xml, "w:val=\"single\"")) << xml;
+    EXPECT_FALSE(Contains(xml, "<w:shd ")) << xml;
+}
+
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     struct Case {
         const char *name;
@@ -408,6 +462,15 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     for (int i = 0; i < 10; ++i)
         sideBySide += text(72, 700 - 12 * i, "^field name") +
                       (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
+    // Grey marks behind runs of text, edge to edge.
+    std::string marks = "0.8 g ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            marks +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+    marks += "0 g ";
+    for (int r = 0; r < 3; ++r)
+        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {{"two-column prose", prose},
                           {"box form", form},
                           {"two columns", twoColumns},
@@ -418,7 +481,9 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
                           {"justified two-column prose", justified},
                           {"contents list", contents},
                           {"contents list with leaders", leaders},
-                          {"page columns of unequal length", sideBySide}};
+                          {"page columns of unequal length", sideBySide},
+                          {"white backgrounds with text down one column", whiteCells(false)},
+                          {"grey marks behind text", marks}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.content);
