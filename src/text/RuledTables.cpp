@@ -1,6 +1,7 @@
 #include "text/RuledTables.h"
 
 #include "text/NestedTables.h"
+#include "text/SideBySideTables.h"
 #include "text/SpanCover.h"
 #include "text/StackedTables.h"
 
@@ -418,7 +419,8 @@ std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules) {
                 continue;
             table.ruled = drawn;
             for (PageTable &part : SplitStackedTables(std::move(table), rules))
-                tables.push_back(std::move(part));
+                for (PageTable &side : SplitSideBySideTables(std::move(part), rules))
+                    tables.push_back(std::move(side));
         }
     }
     for (PageTable &table : tables)

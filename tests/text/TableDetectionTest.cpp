@@ -272,6 +272,35 @@ TEST(TableDetectionTest, TablesStackedInOneGridComeApart) {
     EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
 }
 
+// Two tables side by side under a third, their tops along its bottom rule, a gap between them and
+// rows of their own: three tables.
+TEST(TableDetectionTest, TablesSideBySideInOneGridComeApart) {
+    std::string content = "0.5 w ";
+    // The top table: rows at 720, 700, 680, columns at 72, 264, 456.
+    for (double y : {720, 700, 680})
+        content += line(72, y, 456, y);
+    for (double x : {72, 264, 456})
+        content += line(x, 720, x, 680);
+    // On the left, rows at 679.5, 660, 640 and columns at 72, 160, 250; on the right, rows at
+    // 679.5, 665, 650 and columns at 270, 360, 456.
+    for (double y : {679.5, 660.0, 640.0})
+        content += line(72, y, 250, y);
+    for (double x : {72, 160, 250})
+        content += line(x, 679.5, x, 640);
+    for (double y : {679.5, 665.0, 650.0})
+        content += line(270, y, 456, y);
+    for (double x : {270, 360, 456})
+        content += line(x, 679.5, x, 650);
+    content += text(78, 706, "Title") + text(270, 706, "Revision") + text(78, 686, "Date") +
+               text(270, 686, "Place");
+    content +=
+        text(78, 666, "Hot") + text(166, 666, "Cold") + text(78, 646, "Yes") + text(166, 646, "No");
+    content += text(276, 669, "Safety") + text(366, 669, "Health") + text(366, 654, "Gloves");
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 3u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 6u) << xml;
+}
+
 // A table that goes on over the next page repeats its head row there: that row is marked as the
 // head of the page's table; a table of other columns on the next page is not.
 TEST(TableDetectionTest, TablesGoingOnOverThePageMarkTheirRepeatedHead) {
