@@ -31,6 +31,8 @@ constexpr std::size_t kProseWords = 6;
 constexpr double kMostProseShare = 0.25;
 // A wrapped line steps down at most this much more than the table's closest rows.
 constexpr double kWrapStepShare = 1.3;
+// Pieces whose left edges are this close (points) start in one column.
+constexpr double kSameStart = 1.5;
 // Room around the text at a table's outer edges, in points.
 constexpr double kOuterRoom = 2.0;
 
@@ -279,7 +281,8 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
         step = std::min(step, rows[i].base - rows[i - 1].base);
 
     // Table rows: a text row continues the one above when it steps down no more than a wrapped
-    // line and each of its pieces goes on in a column the row above filled to its edge.
+    // line and each of its pieces goes on in a column the row above filled to its edge, or,
+    // beside names, when it holds a value alone.
     std::vector<std::pair<std::size_t, std::size_t>> tableRows; // [first, end) text rows
     for (std::size_t i = first; i < end; ++i) {
         bool continues = false;
@@ -296,6 +299,9 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
                 continues = continues && filled;
             }
         }
+        // A value without a name goes on with the value above: its lines are one cell.
+        if (pair && i > first && rows[i].pieces.front().column == 1)
+            continues = true;
         if (continues)
             tableRows.back().second = i + 1;
         else
@@ -324,6 +330,19 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
     return true;
 }
 
+// Whether row `at` holds one piece that starts where a piece after the first of a row in
+// [first, at) does.
+bool inLaterColumn(const std::vector<Row> &rows, std::size_t first, std::size_t at) {
+    if (rows[at].pieces.size() != 1)
+        return false;
+    const double left = rows[at].pieces.front().left;
+    for (std::size_t i = first; i < at; ++i)
+        for (std::size_t k = 1; k < rows[i].pieces.size(); ++k)
+            if (std::fabs(rows[i].pieces[k].left - left) <= kSameStart)
+                return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<PageTable> FindAlignedTables(const LineList &lines) {
@@ -336,18 +355,30 @@ std::vector<PageTable> FindAlignedTables(const LineList &lines) {
             continue;
         }
         // The block: close rows on from here; rows of one piece may only wrap cells inside it.
-        std::size_t end = i + 1, lastWide = i;
-        while (end < rows.size() &&
-               rows[end].base - rows[end - 1].base <= kMostRowGapEms * rows[end].size) {
-            if (rows[end].pieces.size() >= 2)
-                lastWide = end;
-            else if (end - lastWide > 2)
-                break;
-            ++end;
-        }
-        end = lastWide + 1;
+        // A longer block of names and values also takes in rows of one piece that start where
+        // the values do (a value of several lines leaves the name's cell empty beside them).
+        const auto blockEnd = [&rows, i](bool laterColumns) {
+            std::size_t end = i + 1, lastWide = i;
+            while (end < rows.size() &&
+                   rows[end].base - rows[end - 1].base <= kMostRowGapEms * rows[end].size) {
+                if (rows[end].pieces.size() >= 2 || (laterColumns && inLaterColumn(rows, i, end)))
+                    lastWide = end;
+                else if (end - lastWide > 2)
+                    break;
+                ++end;
+            }
+            return lastWide + 1;
+        };
+        const std::size_t plain = blockEnd(false), longer = blockEnd(true);
         PageTable table;
-        if (end - i >= kLeastRows && tableOf(rows, i, end, table)) {
+        std::size_t end = longer;
+        bool found =
+            longer > plain && tableOf(rows, i, longer, table) && table.columnEdges.size() == 3;
+        if (!found) {
+            end = plain;
+            found = end - i >= kLeastRows && tableOf(rows, i, end, table);
+        }
+        if (found) {
             tables.push_back(std::move(table));
             i = end;
         } else {

@@ -397,6 +397,19 @@ TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
     EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
     EXPECT_EQ(CountOf(xml, "<w:tr>"), 5u) << xml;
     EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
+
+    // A value of several lines, each a paragraph of its own beside an empty name cell, and a
+    // row after it: one cell holds the value's lines.
+    const char *address[4] = {"Main Street", "Building", "Springfield", "Ohio"};
+    for (int r = 0; r < 4; ++r)
+        content += text(200, 630 - 14 * r, address[r]);
+    content += text(72, 630, "Address") + text(72, 574, "Contact") + text(200, 574, "Jane");
+    const std::string longer = flow(content);
+    ASSERT_EQ(CountOf(longer, "<w:tbl>"), 1u) << longer;
+    EXPECT_EQ(CountOf(longer, "<w:tr>"), 7u) << longer;
+    const std::string table = longer.substr(0, longer.find("</w:tbl>"));
+    EXPECT_TRUE(Contains(table, "Building Springfield")) << longer;
+    EXPECT_TRUE(Contains(table, ">Jane</w:t>")) << longer;
 }
 
 // White cell backgrounds painted edge to edge, two columns by three rows, and no rule drawn; the
