@@ -31,6 +31,10 @@ constexpr std::size_t kProseWords = 6;
 constexpr double kMostProseShare = 0.25;
 // A wrapped line steps down at most this much more than the table's closest rows.
 constexpr double kWrapStepShare = 1.3;
+// A text row whose top lies this many font sizes above the bottom of the row before reaches into
+// it; a block where this share of rows do so is no table.
+constexpr double kInterleaveEms = 0.3;
+constexpr double kMostInterleavedShare = 0.9;
 // Pieces whose left edges are this close (points) start in one column.
 constexpr double kSameStart = 1.5;
 // Room around the text at a table's outer edges, in points.
@@ -308,6 +312,14 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
             tableRows.push_back({i, i + 1});
     }
     if (tableRows.size() < kLeastRows)
+        return false;
+    // Text rows that nearly all reach up into the row above are columns of lines set each at
+    // its own pitch (a list in newspaper columns), not rows of cells.
+    std::size_t interleaved = 0;
+    for (std::size_t i = first + 1; i < end; ++i)
+        interleaved += rows[i].top < rows[i - 1].bottom - kInterleaveEms * rows[i].size ? 1 : 0;
+    if (static_cast<double>(interleaved) >=
+        kMostInterleavedShare * static_cast<double>(end - first - 1))
         return false;
 
     table = PageTable();

@@ -61,30 +61,6 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
         stacked += line(x, 700, x, 640);
     stacked += line(72, 700, 456, 700) + line(72, 680, 456, 680) + line(200, 660, 456, 660) +
                line(72, 640, 456, 640);
-    // Contents lists: titles and their page numbers, bare or after dotted leaders.
-    std::string contents, leaders;
-    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
-    for (int i = 0; i < 5; ++i) {
-        contents +=
-            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
-        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
-                   text(150, 700 - 14 * i,
-                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
-    }
-    // Two columns of a page side by side, the first running on below the second's end.
-    std::string sideBySide;
-    for (int i = 0; i < 10; ++i)
-        sideBySide += text(72, 700 - 12 * i, "^field name") +
-                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
-    // Grey marks behind runs of text, edge to edge.
-    std::string marks = "0.8 g ";
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c)
-            marks +=
-                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
-    marks += "0 g ";
-    for (int r = 0; r < 3; ++r)
-        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {
         {"full grid", full, 9, "<w:gridCol w:w=\"2560\"/>"},
         {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
@@ -138,30 +114,6 @@ TEST(TableDetectionTest, FormGridsStayTables) {
     const std::string open = full + line(72, 640, 72, 600) + line(456, 640, 456, 600) +
                              line(72, 620, 200, 620) + line(200, 640, 200, 620) +
                              line(72, 600, 456, 600);
-    // Contents lists: titles and their page numbers, bare or after dotted leaders.
-    std::string contents, leaders;
-    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
-    for (int i = 0; i < 5; ++i) {
-        contents +=
-            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
-        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
-                   text(150, 700 - 14 * i,
-                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
-    }
-    // Two columns of a page side by side, the first running on below the second's end.
-    std::string sideBySide;
-    for (int i = 0; i < 10; ++i)
-        sideBySide += text(72, 700 - 12 * i, "^field name") +
-                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
-    // Grey marks behind runs of text, edge to edge.
-    std::string marks = "0.8 g ";
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c)
-            marks +=
-                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
-    marks += "0 g ";
-    for (int r = 0; r < 3; ++r)
-        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {{"check box on a rule", box, 3}, {"empty area of no rectangle", open, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,30 +156,6 @@ TEST(TableDetectionTest, TablesInsideCellsAreNested) {
     const std::string words = text(78, 686, "Top") + text(78, 660, "Left") + text(209, 664, "In1") +
                               text(306, 664, "In2") + text(209, 637, "In3") +
                               text(306, 637, "In4") + text(78, 606, "Foot");
-    // Contents lists: titles and their page numbers, bare or after dotted leaders.
-    std::string contents, leaders;
-    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
-    for (int i = 0; i < 5; ++i) {
-        contents +=
-            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
-        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
-                   text(150, 700 - 14 * i,
-                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
-    }
-    // Two columns of a page side by side, the first running on below the second's end.
-    std::string sideBySide;
-    for (int i = 0; i < 10; ++i)
-        sideBySide += text(72, 700 - 12 * i, "^field name") +
-                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
-    // Grey marks behind runs of text, edge to edge.
-    std::string marks = "0.8 g ";
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c)
-            marks +=
-                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
-    marks += "0 g ";
-    for (int r = 0; r < 3; ++r)
-        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {{"in a cell of a grid", twoColumns}, {"in a framed row", frame}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,6 +432,13 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     for (int i = 0; i < 10; ++i)
         sideBySide += text(72, 700 - 12 * i, "^field name") +
                       (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
+    // A list set in five newspaper columns, the last two at their own line positions, between
+    // those of the first three.
+    std::string newspaper;
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 5; ++c)
+            newspaper += text(72 + 100 * c, 700 - 14 * i - (c >= 3 ? 6 : 0),
+                              std::to_string(500 + 10 * i + c) + " Place");
     // Grey marks behind runs of text, edge to edge.
     std::string marks = "0.8 g ";
     for (int r = 0; r < 3; ++r)
@@ -525,7 +460,8 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
                           {"contents list with leaders", leaders},
                           {"page columns of unequal length", sideBySide},
                           {"white backgrounds with text down one column", whiteCells(false)},
-                          {"grey marks behind text", marks}};
+                          {"grey marks behind text", marks},
+                          {"list in newspaper columns", newspaper}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.content);
