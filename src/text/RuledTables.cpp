@@ -237,6 +237,9 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
     // Filled boxes inside the table shade the cells they cover.
     for (std::size_t b = 0; b < rules.boxes.size(); ++b) {
         const FilledBox &box = rules.boxes[b];
+        // White boxes shade nothing; those the page draws at all stay drawn as they were.
+        if (box.white)
+            continue;
         if (box.left < table.Left() - tolerance || box.right > table.Right() + tolerance ||
             box.top < table.Top() - tolerance || box.bottom > table.Bottom() + tolerance)
             continue;
@@ -252,10 +255,8 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
             if (w <= 0 || h <= 0)
                 continue;
             if (w * h >= kShadeShare * (right - left) * (bottom - top)) {
-                if (!box.white) {
-                    cell.shaded = true;
-                    cell.fill = box.color;
-                }
+                cell.shaded = true;
+                cell.fill = box.color;
                 shadedArea += w * h;
             }
         }
