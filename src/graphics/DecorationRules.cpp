@@ -55,7 +55,7 @@ void TakeDecorationRules(CharacterList &records, const PageRules &rules, Graphic
         ++rulesOfSubpath[{rule.graphic, rule.subpath}];
     std::set<std::pair<int, int>> taken;
     for (const PageRule &rule : rules.rules) {
-        if (!rule.horizontal || rule.width > kThickestDecoration || rule.dashed ||
+        if (!rule.drawn || !rule.horizontal || rule.width > kThickestDecoration || rule.dashed ||
             rulesOfSubpath[{rule.graphic, rule.subpath}] != 1 || !drawn(graphics, rule))
             continue;
         // The characters over the rule on the baseline nearest above it that it decorates.

@@ -45,9 +45,15 @@ std::vector<std::pair<std::size_t, std::size_t>> subpathsOf(const std::vector<Pa
 void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
              std::size_t end) {
     std::array<double, 4> box{};
-    if (!AxisRectangleOf(path.segments, first, end, kStraight, box) || isWhite(path.fillRgb))
+    if (!AxisRectangleOf(path.segments, first, end, kStraight, box))
         return;
     const double width = box[2] - box[0], height = box[3] - box[1];
+    if (isWhite(path.fillRgb)) {
+        if (width > kThickestRule && height > kThickestRule)
+            out.boxes.push_back({box[0], box[1], box[2], box[3], path.fillRgb, true, graphic,
+                                 static_cast<int>(first)});
+        return;
+    }
     PageRule rule;
     rule.color = path.fillRgb;
     rule.graphic = graphic;
@@ -67,11 +73,11 @@ void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t f
         rule.width = std::max(width, 0.25);
         out.rules.push_back(rule);
     } else if (width > kThickestRule && height > kThickestRule) {
-        out.boxes.push_back(
-            {box[0], box[1], box[2], box[3], path.fillRgb, graphic, static_cast<int>(first)});
+        out.boxes.push_back({box[0], box[1], box[2], box[3], path.fillRgb, false, graphic,
+                             static_cast<int>(first)});
     } else {
-        out.joints.push_back(
-            {box[0], box[1], box[2], box[3], path.fillRgb, graphic, static_cast<int>(first)});
+        out.joints.push_back({box[0], box[1], box[2], box[3], path.fillRgb, false, graphic,
+                              static_cast<int>(first)});
     }
 }
 
@@ -151,13 +157,17 @@ PageRules CollectPageRules(const GraphicsList &graphics) {
     PageRules out;
     for (std::size_t g = 0; g < graphics.size(); ++g) {
         const PageGraphic &path = *graphics[g];
-        if (!path.isPath || path.masked || !HasShape(path) || path.opacity < 0.5)
+        // White boxes are left out of the drawing, yet as cell backgrounds they show a grid.
+        const bool paper = path.fill && isWhite(path.fillRgb);
+        if (!path.isPath || path.masked || (!HasShape(path) && !paper) || path.opacity < 0.5)
             continue;
         for (const auto &[first, end] : subpathsOf(path.segments)) {
-            bool drawn = true;
-            for (std::size_t i = first; i < end; ++i)
+            bool drawn = true, clip = false;
+            for (std::size_t i = first; i < end; ++i) {
                 drawn = drawn && !path.segments[i].ignored;
-            if (!drawn)
+                clip = clip || path.segments[i].clipMark;
+            }
+            if (!drawn && !(paper && !clip))
                 continue;
             if (path.fill)
                 addFill(out, path, static_cast<int>(g), first, end);

@@ -1,6 +1,7 @@
 #include "text/RuledTables.h"
 
 #include "text/NestedTables.h"
+#include "text/SideBySideTables.h"
 #include "text/SpanCover.h"
 #include "text/StackedTables.h"
 
@@ -27,6 +28,8 @@ constexpr double kShadeShare = 0.8;
 constexpr double kBoxTakenShare = 0.9;
 // Word's tables have at most 63 columns.
 constexpr std::size_t kMostColumns = 63;
+// Pages with more filled boxes than this are charts or drawings; their tiles make no grids.
+constexpr std::size_t kMostTiles = 400;
 // A figure of rules drawn as one subpath within this square (points) is a mark such as a check
 // box, not part of a grid.
 constexpr double kLargestMark = 12.0;
@@ -106,7 +109,7 @@ struct Grid {
 
 CellBorder borderOf(const PageRule *rule) {
     CellBorder border;
-    if (!rule)
+    if (!rule || !rule->drawn)
         return border;
     border.present = true;
     border.width = rule->width;
@@ -279,6 +282,9 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
     // Filled boxes inside the table shade the cells they cover.
     for (std::size_t b = 0; b < rules.boxes.size(); ++b) {
         const FilledBox &box = rules.boxes[b];
+        // White boxes shade nothing; those the page draws at all stay drawn as they were.
+        if (box.white)
+            continue;
         if (box.left < table.Left() - tolerance || box.right > table.Right() + tolerance ||
             box.top < table.Top() - tolerance || box.bottom > table.Bottom() + tolerance)
             continue;
@@ -337,10 +343,90 @@ std::vector<bool> marksOf(const std::vector<PageRule> &all) {
     return marks;
 }
 
+// The edges of the white boxes that share an edge with another, as undrawn rules: white paint
+// shows nothing, so boxes of it set side by side are cell backgrounds, and show a grid even where
+// no line is drawn. (Coloured boxes side by side may just as well shade a column of a table whose
+// grid is elsewhere.)
+std::vector<PageRule> tileEdgesOf(const std::vector<FilledBox> &boxes) {
+    std::vector<PageRule> edges;
+    if (boxes.size() > kMostTiles)
+        return edges;
+    const auto overlap = [](double a0, double a1, double b0, double b1) {
+        return std::min(a1, b1) - std::max(a0, b0) > kSameEdge;
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const FilledBox &a = boxes[i];
+        // A box inside a larger one backs a paragraph in a cell, not the cell.
+        const auto holds = [&a](const FilledBox &b) {
+            return b.left <= a.left + kSameEdge && b.right >= a.right - kSameEdge &&
+                   b.top <= a.top + kSameEdge && b.bottom >= a.bottom - kSameEdge &&
+                   (b.right - b.left) * (b.bottom - b.top) >
+                       (a.right - a.left + kSameEdge) * (a.bottom - a.top + kSameEdge);
+        };
+        if (!a.white || std::any_of(boxes.begin(), boxes.end(), holds))
+            continue;
+        const bool tiled = std::any_of(boxes.begin(), boxes.end(), [&](const FilledBox &b) {
+            return b.white && ((std::fabs(a.right - b.left) <= kSameEdge &&
+                                overlap(a.top, a.bottom, b.top, b.bottom)) ||
+                               (std::fabs(b.right - a.left) <= kSameEdge &&
+                                overlap(a.top, a.bottom, b.top, b.bottom)) ||
+                               (std::fabs(a.bottom - b.top) <= kSameEdge &&
+                                overlap(a.left, a.right, b.left, b.right)) ||
+                               (std::fabs(b.bottom - a.top) <= kSameEdge &&
+                                overlap(a.left, a.right, b.left, b.right)));
+        });
+        if (!tiled)
+            continue;
+        PageRule edge;
+        edge.drawn = false;
+        for (const double y : {a.top, a.bottom}) {
+            edge.horizontal = true;
+            edge.position = y;
+            edge.from = a.left;
+            edge.to = a.right;
+            edges.push_back(edge);
+        }
+        for (const double x : {a.left, a.right}) {
+            edge.horizontal = false;
+            edge.position = x;
+            edge.from = a.top;
+            edge.to = a.bottom;
+            edges.push_back(edge);
+        }
+    }
+    return edges;
+}
+
+// Whether a box fills each cell of the table: backgrounds that tile it whole, not marks that
+// highlight runs of text here and there.
+bool filledWhole(const PageTable &table, const std::vector<FilledBox> &boxes) {
+    return std::all_of(table.cells.begin(), table.cells.end(), [&](const TableCell &cell) {
+        const double left = table.columnEdges[static_cast<std::size_t>(cell.column)];
+        const double right =
+            table.columnEdges[static_cast<std::size_t>(cell.column + cell.columnSpan)];
+        const double top = table.rowEdges[static_cast<std::size_t>(cell.row)];
+        const double bottom = table.rowEdges[static_cast<std::size_t>(cell.row + cell.rowSpan)];
+        return std::any_of(boxes.begin(), boxes.end(), [&](const FilledBox &box) {
+            const double w = std::min(right, box.right) - std::max(left, box.left);
+            const double h = std::min(bottom, box.bottom) - std::max(top, box.top);
+            return w > 0 && h > 0 && w * h >= kShadeShare * (right - left) * (bottom - top);
+        });
+    });
+}
+
+bool overlaps(const PageTable &a, const PageTable &b) {
+    return a.Left() < b.Right() && b.Left() < a.Right() && a.Top() < b.Bottom() &&
+           b.Top() < a.Bottom();
+}
+
 } // namespace
 
-std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
+std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules) {
     std::vector<PageTable> tables;
+    // The rules drawn, then the edges of tiled boxes; tables keep only the drawn ones as theirs.
+    PageRules rules = drawnRules;
+    const std::vector<PageRule> tileEdges = tileEdgesOf(rules.boxes);
+    rules.rules.insert(rules.rules.end(), tileEdges.begin(), tileEdges.end());
     const std::vector<PageRule> &all = rules.rules;
     if (all.size() < 4 || all.size() > kMostRules)
         return tables;
@@ -348,15 +434,20 @@ std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
     UnionFind sets(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t j = i + 1; j < all.size(); ++j)
-            if (marks[i] == marks[j] && meet(all[i], all[j]))
+            if (marks[i] == marks[j] && all[i].drawn == all[j].drawn && meet(all[i], all[j]))
                 sets.join(static_cast<int>(i), static_cast<int>(j));
     std::vector<std::vector<int>> groups(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         groups[static_cast<std::size_t>(sets.find(static_cast<int>(i)))].push_back(
             static_cast<int>(i));
+    // Grids of drawn rules first; a grid of boxes alone stands where none of them does.
+    std::stable_partition(groups.begin(), groups.end(), [&all](const std::vector<int> &group) {
+        return !group.empty() && all[static_cast<std::size_t>(group.front())].drawn;
+    });
     for (std::vector<int> &group : groups) {
         if (group.size() < 4)
             continue;
+        const bool drawn = all[static_cast<std::size_t>(group.front())].drawn;
         std::vector<std::vector<int>> parts = TakeNestedBlocks(group, all);
         parts.push_back(std::move(group));
         for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -366,11 +457,25 @@ std::vector<PageTable> FindRuledGrids(const PageRules &rules) {
                 (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
                     .push_back(i);
             PageTable table;
-            if (tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table))
-                for (PageTable &part : SplitStackedTables(std::move(table), rules))
-                    tables.push_back(std::move(part));
+            if (!tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table))
+                continue;
+            const auto overlapped = [&table](const PageTable &t) { return overlaps(t, table); };
+            if (!drawn && (!filledWhole(table, rules.boxes) ||
+                           std::any_of(tables.begin(), tables.end(), overlapped)))
+                continue;
+            table.ruled = drawn;
+            for (PageTable &part : SplitStackedTables(std::move(table), rules))
+                for (PageTable &side : SplitSideBySideTables(std::move(part), rules))
+                    tables.push_back(std::move(side));
         }
     }
+    for (PageTable &table : tables)
+        table.usedRules.erase(std::remove_if(table.usedRules.begin(), table.usedRules.end(),
+                                             [&drawnRules](int i) {
+                                                 return static_cast<std::size_t>(i) >=
+                                                        drawnRules.rules.size();
+                                             }),
+                              table.usedRules.end());
     tables = NestTables(std::move(tables));
     std::sort(tables.begin(), tables.end(),
               [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });

@@ -12,7 +12,9 @@ namespace quillmark {
 // one merged cell; each cell edge takes the rule drawn along it as its border, and a filled box
 // that covers cells exactly becomes their shading. Only grids of at least two rows and two
 // columns of cells are tables: a lone box, or boxes in one row or one column, are not. A grid drawn
-// inside a cell of another is a table of that cell.
+// inside a cell of another is a table of that cell. White boxes painted edge to edge that fill a
+// grid whole are cell backgrounds: where no drawn grid covers them, their edges make a table
+// without borders (not `ruled`).
 std::vector<PageTable> FindRuledGrids(const PageRules &rules);
 
 } // namespace quillmark

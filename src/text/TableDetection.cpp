@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace quillmark {
 
@@ -59,9 +60,10 @@ bool hasVisible(const LineGroup &line) {
                        [](const TextCharRecord *r) { return !IsBlankText(r->text); });
 }
 
-// Cells of the table that the lines put visible text in; none when text lies in an open area
-// (rules that frame a page's parts rather than a table's cells).
-int textCells(const LineList &lines, const PageTable &table) {
+// Whether the lines put visible text in enough cells of the table for it to be one: none may lie
+// in an open area (rules that frame a page's parts rather than a table's cells). A grid shown by
+// cell backgrounds alone needs text in two of its rows and two of its columns.
+bool holdsText(const LineList &lines, const PageTable &table) {
     const CellLookup lookup(table);
     std::vector<bool> used(table.cells.size(), false);
     for (const LineGroup &line : lines)
@@ -69,10 +71,18 @@ int textCells(const LineList &lines, const PageTable &table) {
             if (!IsBlankText(r->text))
                 if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0) {
                     if (table.cells[static_cast<std::size_t>(cell)].open)
-                        return 0;
+                        return false;
                     used[static_cast<std::size_t>(cell)] = true;
                 }
-    return static_cast<int>(std::count(used.begin(), used.end(), true));
+    std::set<int> rows, columns;
+    for (std::size_t i = 0; i < used.size(); ++i)
+        if (used[i]) {
+            rows.insert(table.cells[i].row);
+            columns.insert(table.cells[i].column);
+        }
+    if (!table.ruled && (rows.size() < 2 || columns.size() < 2))
+        return false;
+    return std::count(used.begin(), used.end(), true) >= kLeastTextCells;
 }
 
 // Moves the characters inside the table from `lines` into its cells.
@@ -155,7 +165,7 @@ void carveWithInner(LineList &lines, PageTable &table) {
 std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
     std::vector<PageTable> tables;
     for (PageTable &table : FindRuledGrids(rules)) {
-        if (textCells(lines, table) < kLeastTextCells)
+        if (!holdsText(lines, table))
             continue;
         carveWithInner(lines, table);
         tables.push_back(std::move(table));

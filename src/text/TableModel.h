@@ -19,14 +19,17 @@ struct PageRule {
     double width = 0; // thickness
     RuleColor color{};
     bool dashed = false;
-    int graphic = -1; // index of the path in the page's graphics
-    int subpath = -1; // index of the subpath's first segment in the path
+    bool drawn = true; // false for the edge of a filled box, where cells meet without a line
+    int graphic = -1;  // index of the path in the page's graphics
+    int subpath = -1;  // index of the subpath's first segment in the path
 };
 
-// A filled axis-aligned rectangle, a candidate cell shading.
+// A filled axis-aligned rectangle, a candidate cell shading (white ones too: they paint cell
+// backgrounds, whose edges show a grid where no rule is drawn).
 struct FilledBox {
     double left = 0, top = 0, right = 0, bottom = 0;
     RuleColor color{};
+    bool white = false; // the paper's own colour: it shades nothing
     int graphic = -1;
     int subpath = -1;
 };
@@ -69,9 +72,9 @@ struct PageTable {
     std::vector<TableCell> cells;
     std::vector<int> usedRules; // indices into PageRules::rules
     std::vector<int> usedBoxes; // indices into PageRules::boxes
-    bool ruled = false;
-    int headerRows = 0;      // rows that repeat at the top of each page of the table
-    bool besideText = false; // text runs alongside it: it stands in a column of the page
+    bool ruled = false;         // its grid is drawn with rules, not only shown by cell backgrounds
+    int headerRows = 0;         // rows that repeat at the top of each page of the table
+    bool besideText = false;    // text runs alongside it: it stands in a column of the page
 
     double Left() const { return columnEdges.front(); }
     double Right() const { return columnEdges.back(); }

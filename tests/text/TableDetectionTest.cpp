@@ -225,6 +225,35 @@ TEST(TableDetectionTest, TablesStackedInOneGridComeApart) {
     EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
 }
 
+// Two tables side by side under a third, their tops along its bottom rule, a gap between them and
+// rows of their own: three tables.
+TEST(TableDetectionTest, TablesSideBySideInOneGridComeApart) {
+    std::string content = "0.5 w ";
+    // The top table: rows at 720, 700, 680, columns at 72, 264, 456.
+    for (double y : {720, 700, 680})
+        content += line(72, y, 456, y);
+    for (double x : {72, 264, 456})
+        content += line(x, 720, x, 680);
+    // On the left, rows at 679.5, 660, 640 and columns at 72, 160, 250; on the right, rows at
+    // 679.5, 665, 650 and columns at 270, 360, 456.
+    for (double y : {679.5, 660.0, 640.0})
+        content += line(72, y, 250, y);
+    for (double x : {72, 160, 250})
+        content += line(x, 679.5, x, 640);
+    for (double y : {679.5, 665.0, 650.0})
+        content += line(270, y, 456, y);
+    for (double x : {270, 360, 456})
+        content += line(x, 679.5, x, 650);
+    content += text(78, 706, "Title") + text(270, 706, "Revision") + text(78, 686, "Date") +
+               text(270, 686, "Place");
+    content +=
+        text(78, 666, "Hot") + text(166, 666, "Cold") + text(78, 646, "Yes") + text(166, 646, "No");
+    content += text(276, 669, "Safety") + text(366, 669, "Health") + text(366, 654, "Gloves");
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 3u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 6u) << xml;
+}
+
 // A table that goes on over the next page repeats its head row there: that row is marked as the
 // head of the page's table; a table of other columns on the next page is not.
 TEST(TableDetectionTest, TablesGoingOnOverThePageMarkTheirRepeatedHead) {
@@ -328,6 +357,61 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     EXPECT_LT(words.find("Total"), words.find("Bolts")) << words;
 }
 
+TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
+    std::string content;
+    const char *rows[5][2] = {{"Final exam", "20%"},
+                              {"Tests", "45%"},
+                              {"Homework", "15%"},
+                              {"Lab work", "10%"},
+                              {"Total", "100%"}};
+    for (int r = 0; r < 5; ++r)
+        content += text(72, 700 - 14 * r, rows[r][0]) + text(200, 700 - 14 * r, rows[r][1]);
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 5u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
+
+    // A value of several lines, each a paragraph of its own beside an empty name cell, and a
+    // row after it: one cell holds the value's lines.
+    const char *address[4] = {"Main Street", "Building", "Springfield", "Ohio"};
+    for (int r = 0; r < 4; ++r)
+        content += text(200, 630 - 14 * r, address[r]);
+    content += text(72, 630, "Address") + text(72, 574, "Contact") + text(200, 574, "Jane");
+    const std::string longer = flow(content);
+    ASSERT_EQ(CountOf(longer, "<w:tbl>"), 1u) << longer;
+    EXPECT_EQ(CountOf(longer, "<w:tr>"), 7u) << longer;
+    const std::string table = longer.substr(0, longer.find("</w:tbl>"));
+    EXPECT_TRUE(Contains(table, "Building Springfield")) << longer;
+    EXPECT_TRUE(Contains(table, ">Jane</w:t>")) << longer;
+}
+
+// White cell backgrounds painted edge to edge, two columns by three rows, and no rule drawn; the
+// second cell of the first row also backs its paragraph with a smaller white box.
+std::string whiteCells(bool textInBothColumns) {
+    std::string content = "1 1 1 rg ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            content +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+        }
+    content += "276 682 150 14 re f 0 0 0 rg ";
+    const char *names[3][2] = {{"Salary", "Open period"}, {"Grade", "Schedule"}, {"", "Location"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = textInBothColumns ? 0 : 1; c < 2; ++c)
+            if (*names[r][c])
+                content += text(78 + 200 * c, 686 - 20 * r, names[r][c]);
+    return content;
+}
+
+TEST(TableDetectionTest, WhiteCellBackgroundsShowATableWithoutRules) {
+    const std::string xml = flow(whiteCells(true));
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
+    EXPECT_FALSE(Contains(xml, "w:val=\"single\"")) << xml;
+    EXPECT_FALSE(Contains(xml, "<w:shd ")) << xml;
+}
+
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     struct Case {
         const char *name;
@@ -358,10 +442,71 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     for (int i = 0; i < 4; ++i)
         frame += text(78, 686 - 12 * i, "Notes on the week ahead");
     frame += text(78, 630, "Left") + text(320, 630, "Right");
+    // Bullets and numbers beside their items.
+    std::string bullets, numbers;
+    for (int i = 0; i < 5; ++i) {
+        bullets += text(72, 700 - 14 * i, "-") + text(96, 700 - 14 * i, "Item");
+        numbers +=
+            text(72, 700 - 14 * i, std::to_string(i + 1) + ".") + text(96, 700 - 14 * i, "Item");
+    }
+    // A form's lines: each field's name and then a second field's name, nothing filled in.
+    std::string fields;
+    for (int i = 0; i < 5; ++i)
+        fields += text(72, 700 - 14 * i, "Address:") + text(300, 700 - 14 * i, "Phone:");
+    // Justified prose in two columns: wide word spaces set each line's words apart, at other
+    // places on each line.
+    std::string justified;
+    for (int i = 0; i < 6; ++i)
+        for (int w = 0; w < 4; ++w) {
+            const double shift = 25.0 * (i % 2) + 50 * w;
+            justified += text(72 + shift, 700 - 12 * i, "justified");
+            justified += text(330 + shift, 700 - 12 * i, "justified");
+        }
+    // Contents lists: titles and their page numbers, bare or after dotted leaders.
+    std::string contents, leaders;
+    const char *titles[5] = {"Introduction", "Methods", "Results", "Discussion", "References"};
+    for (int i = 0; i < 5; ++i) {
+        contents +=
+            text(72, 700 - 14 * i, titles[i]) + text(400, 700 - 14 * i, std::to_string(3 + 4 * i));
+        leaders += text(72, 700 - 14 * i, "Table " + std::to_string(i + 1)) +
+                   text(150, 700 - 14 * i,
+                        std::string(titles[i]) + " ........ " + std::to_string(3 + 4 * i));
+    }
+    // Two columns of a page side by side, the first running on below the second's end.
+    std::string sideBySide;
+    for (int i = 0; i < 10; ++i)
+        sideBySide += text(72, 700 - 12 * i, "^field name") +
+                      (i < 5 ? text(300, 700 - 12 * i, "value=1") : std::string());
+    // A list set in five newspaper columns, the last two at their own line positions, between
+    // those of the first three.
+    std::string newspaper;
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 5; ++c)
+            newspaper += text(72 + 100 * c, 700 - 14 * i - (c >= 3 ? 6 : 0),
+                              std::to_string(500 + 10 * i + c) + " Place");
+    // Grey marks behind runs of text, edge to edge.
+    std::string marks = "0.8 g ";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            marks +=
+                std::to_string(72 + 200 * c) + " " + std::to_string(680 - 20 * r) + " 200 20 re f ";
+    marks += "0 g ";
+    for (int r = 0; r < 3; ++r)
+        marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
     const Case cases[] = {{"two-column prose", prose},
                           {"box form", form},
                           {"two columns", twoColumns},
-                          {"frame with an open area", frame}};
+                          {"frame with an open area", frame},
+                          {"bulleted list", bullets},
+                          {"numbered list", numbers},
+                          {"form of field names", fields},
+                          {"justified two-column prose", justified},
+                          {"contents list", contents},
+                          {"contents list with leaders", leaders},
+                          {"page columns of unequal length", sideBySide},
+                          {"white backgrounds with text down one column", whiteCells(false)},
+                          {"grey marks behind text", marks},
+                          {"list in newspaper columns", newspaper}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string xml = flow(c.content);
