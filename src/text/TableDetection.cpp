@@ -82,6 +82,11 @@ bool holdsText(const LineList &lines, const PageTable &table) {
         }
     if (!table.ruled && (rows.size() < 2 || columns.size() < 2))
         return false;
+    // A grid of several columns with text down one of them only is a chart's grid behind its
+    // legend, or a drawing's, not a table.
+    constexpr std::size_t kColumnsOfAChartGrid = 4;
+    if (table.columnEdges.size() - 1 >= kColumnsOfAChartGrid && columns.size() == 1)
+        return false;
     return std::count(used.begin(), used.end(), true) >= kLeastTextCells;
 }
 

@@ -493,8 +493,17 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     marks += "0 g ";
     for (int r = 0; r < 3; ++r)
         marks += text(78, 686 - 20 * r, "Marked") + text(278, 686 - 20 * r, "words");
+    // A chart's grid of six columns, its legend's labels down one of them.
+    std::string chart = "0.5 w ";
+    for (int x = 72; x <= 372; x += 50)
+        chart += line(x, 700, x, 620);
+    for (int y = 700; y >= 620; y -= 20)
+        chart += line(72, y, 372, y);
+    for (int i = 0; i < 3; ++i)
+        chart += text(228, 686 - 20 * i, "Series");
     const Case cases[] = {{"two-column prose", prose},
                           {"box form", form},
+                          {"chart grid with its legend", chart},
                           {"two columns", twoColumns},
                           {"frame with an open area", frame},
                           {"bulleted list", bullets},
