@@ -11,12 +11,10 @@ namespace {
 
 // Column edges this close (points) are the same.
 constexpr double kSameColumn = 1.5;
-// Most rows a repeated head has.
-constexpr std::size_t kMostHeadRows = 3;
 
 // The text of the table's first rows, each cell's visible characters in column order.
 std::vector<std::string> headOf(const PageTable &table) {
-    const std::size_t rows = std::min(kMostHeadRows, table.rowEdges.size() - 1);
+    const std::size_t rows = std::min<std::size_t>(kMostHeadRows, table.rowEdges.size() - 1);
     std::vector<std::string> head(rows);
     std::vector<const TableCell *> cells;
     for (const TableCell &cell : table.cells)

@@ -50,6 +50,9 @@ struct CellBorder {
     bool dashed = false;
 };
 
+// Most rows a table's head has, repeated on each page the table runs over.
+constexpr int kMostHeadRows = 3;
+
 struct PageTable;
 
 // A cell of a table grid: its first grid row and column and how many it spans.

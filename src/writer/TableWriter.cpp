@@ -159,7 +159,6 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
 // table runs over, and LibreOffice no longer breaks such a table rows before the page is full.
 // None when the spans reach past a short head or take the whole table.
 int spannedHeadRows(const PageTable &table) {
-    constexpr int kMostHeadRows = 3;
     int band = 1;
     for (const TableCell &cell : table.cells)
         if (cell.row == 0)
