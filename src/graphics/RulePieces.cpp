@@ -1,6 +1,7 @@
 #include "graphics/RulePieces.h"
 
 #include "graphics/PathClassification.h"
+#include "graphics/TableRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,6 @@ namespace quillmark {
 
 namespace {
 
-// A side straighter than this (points across its length) runs across or down the page.
-constexpr double kStraight = 0.5;
-// A filled rectangle at most this thick is a rule.
-constexpr double kThickestRule = 2.5;
 // Rules whose centre lines and thicknesses differ by less than this lie on one line.
 constexpr double kSameLine = 0.05;
 // Pieces this far apart along their line still continue one another.
@@ -41,7 +38,7 @@ bool pieceOf(const PageGraphic &g, std::size_t index, Piece &piece) {
     piece.index = index;
     if (g.fill) {
         DeviceBox box{};
-        if (!AxisRectangleOf(s, 0, s.size(), kStraight, box))
+        if (!AxisRectangleOf(s, 0, s.size(), kStraightSide, box))
             return false;
         const double width = box[2] - box[0], height = box[3] - box[1];
         if (height <= kThickestRule && width > height)
@@ -62,9 +59,9 @@ bool pieceOf(const PageGraphic &g, std::size_t index, Piece &piece) {
         std::any_of(g.dashArray.begin(), g.dashArray.end(), [](double d) { return d > 0; }))
         return false;
     const PointF a = s[0].points[0], b = s[1].points[0];
-    if (std::fabs(a.y - b.y) <= kStraight && std::fabs(a.x - b.x) > kStraight)
+    if (std::fabs(a.y - b.y) <= kStraightSide && std::fabs(a.x - b.x) > kStraightSide)
         piece.horizontal = true;
-    else if (std::fabs(a.x - b.x) <= kStraight && std::fabs(a.y - b.y) > kStraight)
+    else if (std::fabs(a.x - b.x) <= kStraightSide && std::fabs(a.y - b.y) > kStraightSide)
         piece.horizontal = false;
     else
         return false;
@@ -116,7 +113,7 @@ bool coveredBetween(const GraphicsList &graphics, std::size_t first, std::size_t
 // A filled dot no thicker than a rule either way (the square that fills a crossing of two rules).
 bool isDot(const PageGraphic &g, DeviceBox &box) {
     if (!g.isPath || !g.fill || g.masked || g.opacity < 1 || !HasShape(g) ||
-        !AxisRectangleOf(g.segments, 0, g.segments.size(), kStraight, box))
+        !AxisRectangleOf(g.segments, 0, g.segments.size(), kStraightSide, box))
         return false;
     return box[2] - box[0] <= kThickestRule && box[3] - box[1] <= kThickestRule;
 }

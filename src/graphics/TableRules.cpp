@@ -12,12 +12,8 @@ namespace quillmark {
 
 namespace {
 
-// A side straighter than this (points across its length) is horizontal or vertical.
-constexpr double kStraight = 0.5;
 // Shorter sides are no rules.
 constexpr double kShortestRule = 1.0;
-// A filled rectangle at most this thick is drawn as a rule.
-constexpr double kThickestRule = 2.5;
 // Paint lighter than this in every channel does not show on the page.
 constexpr int kWhite = 245;
 
@@ -45,7 +41,7 @@ std::vector<std::pair<std::size_t, std::size_t>> subpathsOf(const std::vector<Pa
 void addFill(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
              std::size_t end) {
     std::array<double, 4> box{};
-    if (!AxisRectangleOf(path.segments, first, end, kStraight, box))
+    if (!AxisRectangleOf(path.segments, first, end, kStraightSide, box))
         return;
     const double width = box[2] - box[0], height = box[3] - box[1];
     if (isWhite(path.fillRgb)) {
@@ -100,12 +96,12 @@ bool onGridLine(const FilledBox &joint, const PageTable &table) {
 void addSide(std::vector<PageRule> &sides, PointF a, PointF b, const PageRule &style, bool &pure) {
     const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
     PageRule rule = style;
-    if (dy <= kStraight && dx >= kShortestRule) {
+    if (dy <= kStraightSide && dx >= kShortestRule) {
         rule.horizontal = true;
         rule.position = (a.y + b.y) / 2;
         rule.from = std::min(a.x, b.x);
         rule.to = std::max(a.x, b.x);
-    } else if (dx <= kStraight && dy >= kShortestRule) {
+    } else if (dx <= kStraightSide && dy >= kShortestRule) {
         rule.horizontal = false;
         rule.position = (a.x + b.x) / 2;
         rule.from = std::min(a.y, b.y);

@@ -8,6 +8,11 @@
 
 namespace quillmark {
 
+// A side straighter than this (points across its length) runs across or down the page.
+inline constexpr double kStraightSide = 0.5;
+// A filled rectangle at most this thick is drawn as a rule.
+inline constexpr double kThickestRule = 2.5;
+
 // The straight rules and filled boxes of the page's paths: stroked horizontal and vertical lines
 // (the sides of stroked rectangles too) and thin filled rectangles become rules, wider filled
 // rectangles boxes. Parts already left out of the drawing and white paint are skipped.

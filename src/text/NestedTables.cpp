@@ -11,9 +11,6 @@ namespace quillmark {
 
 namespace {
 
-// Rule positions this close are one edge; ends this close (plus half the widths) meet.
-constexpr double kSameEdge = 1.5;
-constexpr double kMeet = 2.5;
 // A side of a box is ruled when rules cover this share of it.
 constexpr double kRuledShare = 0.9;
 // A rule bounds a cell when it covers this share of the cell's side.
@@ -28,7 +25,7 @@ const PageRule &at(const std::vector<PageRule> &all, int i) {
 }
 
 double tolerance(const PageRule &r) {
-    return kMeet + r.width / 2;
+    return kRulesMeet + r.width / 2;
 }
 
 // Share of [from, to] that the rules of `pool` at `position` cover.
@@ -37,7 +34,7 @@ double coverage(const std::vector<PageRule> &all, const std::vector<int> &pool, 
     std::vector<std::pair<double, double>> spans;
     for (int i : pool) {
         const PageRule &r = at(all, i);
-        if (r.horizontal != horizontal || std::fabs(r.position - position) > kSameEdge)
+        if (r.horizontal != horizontal || std::fabs(r.position - position) > kSameRuleEdge)
             continue;
         const double a = std::max(r.from, from), b = std::min(r.to, to);
         if (b > a)
@@ -51,7 +48,7 @@ bool enters(const PageRule &r, const Box &b) {
     const double lo = r.horizontal ? b.top : b.left, hi = r.horizontal ? b.bottom : b.right;
     const double from = r.horizontal ? b.left : b.top, to = r.horizontal ? b.right : b.bottom;
     const double t = tolerance(r);
-    return r.position > lo + kSameEdge && r.position < hi - kSameEdge &&
+    return r.position > lo + kSameRuleEdge && r.position < hi - kSameRuleEdge &&
            std::min(r.to, to - t) > std::max(r.from, from + t);
 }
 
@@ -60,8 +57,8 @@ bool within(const PageRule &r, const Box &b) {
     const double t = tolerance(r);
     const double lo = r.horizontal ? b.top : b.left, hi = r.horizontal ? b.bottom : b.right;
     const double from = r.horizontal ? b.left : b.top, to = r.horizontal ? b.right : b.bottom;
-    return r.position >= lo - kSameEdge && r.position <= hi + kSameEdge && r.from >= from - t &&
-           r.to <= to + t;
+    return r.position >= lo - kSameRuleEdge && r.position <= hi + kSameRuleEdge &&
+           r.from >= from - t && r.to <= to + t;
 }
 
 // The rules of the inner table whose top rule is `h` and left rule `v`, or none.
@@ -128,10 +125,10 @@ std::vector<int> blockAt(const std::vector<int> &group, const std::vector<PageRu
         return before ? -1e9 : 1e9;
     };
     // Above and below, the cell's rules may run along the box's own.
-    const Box cell{nearest(false, true, box.left - kSameEdge, box.top, box.bottom),
-                   nearest(true, true, box.top + kSameEdge, box.left, box.right),
-                   nearest(false, false, box.right + kSameEdge, box.top, box.bottom),
-                   nearest(true, false, box.bottom - kSameEdge, box.left, box.right)};
+    const Box cell{nearest(false, true, box.left - kSameRuleEdge, box.top, box.bottom),
+                   nearest(true, true, box.top + kSameRuleEdge, box.left, box.right),
+                   nearest(false, false, box.right + kSameRuleEdge, box.top, box.bottom),
+                   nearest(true, false, box.bottom - kSameRuleEdge, box.left, box.right)};
     if (cell.left < -1e8 || cell.right > 1e8 || cell.top < -1e8 || cell.bottom > 1e8)
         return {};
     for (int i : outside)
@@ -145,9 +142,9 @@ bool contains(const PageTable &outer, const TableCell &cell, const PageTable &in
     const double right = outer.columnEdges[static_cast<std::size_t>(cell.column + cell.columnSpan)];
     const double top = outer.rowEdges[static_cast<std::size_t>(cell.row)];
     const double bottom = outer.rowEdges[static_cast<std::size_t>(cell.row + cell.rowSpan)];
-    return inner.Left() >= left - kMeet && inner.Right() <= right + kMeet &&
-           inner.Top() >= top - kMeet && inner.Bottom() <= bottom + kMeet &&
-           (inner.Left() > left + kSameEdge || inner.Right() < right - kSameEdge);
+    return inner.Left() >= left - kRulesMeet && inner.Right() <= right + kRulesMeet &&
+           inner.Top() >= top - kRulesMeet && inner.Bottom() <= bottom + kRulesMeet &&
+           (inner.Left() > left + kSameRuleEdge || inner.Right() < right - kSameRuleEdge);
 }
 
 double area(const PageTable &t) {

@@ -14,10 +14,6 @@ namespace quillmark {
 
 namespace {
 
-// Rules whose ends come this close (points, plus half their widths) meet.
-constexpr double kMeet = 2.5;
-// Rule positions this close are one grid edge.
-constexpr double kSameEdge = 1.5;
 // A cell edge is ruled when rules cover this share of it.
 constexpr double kCoveredShare = 0.6;
 // Pages with more rules than this are drawings, not tables.
@@ -47,9 +43,9 @@ struct UnionFind {
 };
 
 bool meet(const PageRule &a, const PageRule &b) {
-    const double tolerance = kMeet + (a.width + b.width) / 2;
+    const double tolerance = kRulesMeet + (a.width + b.width) / 2;
     if (a.horizontal == b.horizontal)
-        return std::fabs(a.position - b.position) <= kSameEdge && a.from <= b.to + tolerance &&
+        return std::fabs(a.position - b.position) <= kSameRuleEdge && a.from <= b.to + tolerance &&
                b.from <= a.to + tolerance;
     const PageRule &h = a.horizontal ? a : b;
     const PageRule &v = a.horizontal ? b : a;
@@ -57,14 +53,14 @@ bool meet(const PageRule &a, const PageRule &b) {
            h.position >= v.from - tolerance && h.position <= v.to + tolerance;
 }
 
-// Positions within kSameEdge of each other, averaged, ascending.
+// Positions within kSameRuleEdge of each other, averaged, ascending.
 std::vector<double> clusterPositions(std::vector<double> positions) {
     std::sort(positions.begin(), positions.end());
     std::vector<double> edges;
     double sum = 0;
     int count = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (count > 0 && positions[i] - positions[i - 1] > kSameEdge) {
+        if (count > 0 && positions[i] - positions[i - 1] > kSameRuleEdge) {
             edges.push_back(sum / count);
             sum = 0;
             count = 0;
@@ -91,7 +87,7 @@ struct Grid {
         double bestLength = 0;
         for (int i : pool) {
             const PageRule &r = all[static_cast<std::size_t>(i)];
-            if (std::fabs(r.position - position) > kSameEdge)
+            if (std::fabs(r.position - position) > kSameRuleEdge)
                 continue;
             const double a = std::max(r.from, from), b = std::min(r.to, to);
             if (b <= a)
@@ -137,7 +133,7 @@ double openSideEnd(const Grid &grid, bool columns, bool before) {
         bool drawn = false;
         for (int i : pool) {
             const PageRule &r = grid.all[static_cast<std::size_t>(i)];
-            if (std::fabs(r.position - edge) > kSameEdge)
+            if (std::fabs(r.position - edge) > kSameRuleEdge)
                 continue;
             drawn = true;
             end = before ? std::min(end, r.from) : std::max(end, r.to);
@@ -149,7 +145,7 @@ double openSideEnd(const Grid &grid, bool columns, bool before) {
         return std::nan("");
     const double first = reach.front(), last = reach.back();
     if (std::fabs(first - inner) < kNarrowestOpenSide ||
-        std::fabs(last - inner) < kNarrowestOpenSide || std::fabs(first - last) > kMeet)
+        std::fabs(last - inner) < kNarrowestOpenSide || std::fabs(first - last) > kRulesMeet)
         return std::nan("");
     return (first + last) / 2;
 }
@@ -269,7 +265,7 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
         return false;
 
     // Rules within the table are its borders.
-    const double tolerance = kMeet + kSameEdge;
+    const double tolerance = kRulesMeet + kSameRuleEdge;
     for (const std::vector<int> *pool : {&grid.horizontal, &grid.vertical})
         for (int i : *pool) {
             const PageRule &r = grid.all[static_cast<std::size_t>(i)];
@@ -352,27 +348,27 @@ std::vector<PageRule> tileEdgesOf(const std::vector<FilledBox> &boxes) {
     if (boxes.size() > kMostTiles)
         return edges;
     const auto overlap = [](double a0, double a1, double b0, double b1) {
-        return std::min(a1, b1) - std::max(a0, b0) > kSameEdge;
+        return std::min(a1, b1) - std::max(a0, b0) > kSameRuleEdge;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const FilledBox &a = boxes[i];
         // A box inside a larger one backs a paragraph in a cell, not the cell.
         const auto holds = [&a](const FilledBox &b) {
-            return b.left <= a.left + kSameEdge && b.right >= a.right - kSameEdge &&
-                   b.top <= a.top + kSameEdge && b.bottom >= a.bottom - kSameEdge &&
+            return b.left <= a.left + kSameRuleEdge && b.right >= a.right - kSameRuleEdge &&
+                   b.top <= a.top + kSameRuleEdge && b.bottom >= a.bottom - kSameRuleEdge &&
                    (b.right - b.left) * (b.bottom - b.top) >
-                       (a.right - a.left + kSameEdge) * (a.bottom - a.top + kSameEdge);
+                       (a.right - a.left + kSameRuleEdge) * (a.bottom - a.top + kSameRuleEdge);
         };
         if (!a.white || std::any_of(boxes.begin(), boxes.end(), holds))
             continue;
         const bool tiled = std::any_of(boxes.begin(), boxes.end(), [&](const FilledBox &b) {
-            return b.white && ((std::fabs(a.right - b.left) <= kSameEdge &&
+            return b.white && ((std::fabs(a.right - b.left) <= kSameRuleEdge &&
                                 overlap(a.top, a.bottom, b.top, b.bottom)) ||
-                               (std::fabs(b.right - a.left) <= kSameEdge &&
+                               (std::fabs(b.right - a.left) <= kSameRuleEdge &&
                                 overlap(a.top, a.bottom, b.top, b.bottom)) ||
-                               (std::fabs(a.bottom - b.top) <= kSameEdge &&
+                               (std::fabs(a.bottom - b.top) <= kSameRuleEdge &&
                                 overlap(a.left, a.right, b.left, b.right)) ||
-                               (std::fabs(b.bottom - a.top) <= kSameEdge &&
+                               (std::fabs(b.bottom - a.top) <= kSameRuleEdge &&
                                 overlap(a.left, a.right, b.left, b.right)));
         });
         if (!tiled)

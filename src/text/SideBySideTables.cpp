@@ -8,8 +8,6 @@ namespace quillmark {
 
 namespace {
 
-// Rules this close to an edge (points) lie along it rather than across it.
-constexpr double kEdgeRoom = 1.5;
 // A rule down this share of the table's height at least is a side of one of the tables.
 constexpr double kSideShare = 0.9;
 
@@ -50,7 +48,7 @@ PageTable partOf(const PageTable &table, int first, int end, const PageRules &ru
             columnIndex[static_cast<std::size_t>(cell.column + cell.columnSpan)] - copy.column;
         part.cells.push_back(std::move(copy));
     }
-    const double left = part.Left() - kEdgeRoom, right = part.Right() + kEdgeRoom;
+    const double left = part.Left() - kSameRuleEdge, right = part.Right() + kSameRuleEdge;
     for (int i : table.usedRules) {
         const PageRule &r = rules.rules[static_cast<std::size_t>(i)];
         if (r.horizontal ? r.from >= left && r.to <= right
@@ -72,8 +70,8 @@ std::vector<PageTable> SplitSideBySideTables(PageTable table, const PageRules &r
     std::vector<const PageRule *> inside; // horizontal rules between the top and bottom edges
     for (int i : table.usedRules) {
         const PageRule &r = rules.rules[static_cast<std::size_t>(i)];
-        if (r.horizontal && r.drawn && r.position > table.Top() + kEdgeRoom &&
-            r.position < table.Bottom() - kEdgeRoom)
+        if (r.horizontal && r.drawn && r.position > table.Top() + kSameRuleEdge &&
+            r.position < table.Bottom() - kSameRuleEdge)
             inside.push_back(&r);
     }
     const int columns = static_cast<int>(table.columnEdges.size()) - 1;
@@ -87,29 +85,31 @@ std::vector<PageTable> SplitSideBySideTables(PageTable table, const PageRules &r
         // A line crosses the edge when it runs on past it, drawn in one piece or in two that
         // meet there.
         const bool crossed = std::any_of(inside.begin(), inside.end(), [&](const PageRule *a) {
-            return a->from < x - kEdgeRoom && a->to > x - kEdgeRoom &&
+            return a->from < x - kSameRuleEdge && a->to > x - kSameRuleEdge &&
                    std::any_of(inside.begin(), inside.end(), [&](const PageRule *b) {
-                       return std::fabs(a->position - b->position) <= kEdgeRoom &&
-                              b->from < x + kEdgeRoom && b->to > x + kEdgeRoom;
+                       return std::fabs(a->position - b->position) <= kSameRuleEdge &&
+                              b->from < x + kSameRuleEdge && b->to > x + kSameRuleEdge;
                    });
         });
-        const bool left = std::any_of(inside.begin(), inside.end(),
-                                      [x](const PageRule *r) { return r->to <= x + kEdgeRoom; });
-        const bool right = std::any_of(inside.begin(), inside.end(),
-                                       [x](const PageRule *r) { return r->from >= x - kEdgeRoom; });
+        const bool left = std::any_of(inside.begin(), inside.end(), [x](const PageRule *r) {
+            return r->to <= x + kSameRuleEdge;
+        });
+        const bool right = std::any_of(inside.begin(), inside.end(), [x](const PageRule *r) {
+            return r->from >= x - kSameRuleEdge;
+        });
         // Tables set side by side leave a gap: the rules of one side stop short of the edge.
         // (Rules that end at it from both sides are bars of a chart on its axis.)
         const bool leftTouches = std::any_of(inside.begin(), inside.end(), [x](const PageRule *r) {
-            return std::fabs(r->to - x) <= kEdgeRoom;
+            return std::fabs(r->to - x) <= kSameRuleEdge;
         });
         const bool rightTouches = std::any_of(inside.begin(), inside.end(), [x](const PageRule *r) {
-            return std::fabs(r->from - x) <= kEdgeRoom;
+            return std::fabs(r->from - x) <= kSameRuleEdge;
         });
         // The edge is one table's side: a rule runs down it for most of the height.
         double along = 0;
         for (int i : table.usedRules) {
             const PageRule &r = rules.rules[static_cast<std::size_t>(i)];
-            if (!r.horizontal && r.drawn && std::fabs(r.position - x) <= kEdgeRoom)
+            if (!r.horizontal && r.drawn && std::fabs(r.position - x) <= kSameRuleEdge)
                 along =
                     std::max(along, std::min(r.to, table.Bottom()) - std::max(r.from, table.Top()));
         }

@@ -7,9 +7,6 @@ namespace quillmark {
 
 namespace {
 
-// Rules this close to a part's top or bottom edge (points) are its own.
-constexpr double kEdgeRoom = 1.5;
-
 // Inner column edges (grid indices) where the cells of grid row `row` start.
 std::set<int> innerEdges(const PageTable &table, int row) {
     std::set<int> edges;
@@ -85,7 +82,7 @@ std::vector<PageTable> SplitStackedTables(PageTable table, const PageRules &rule
     // Each part draws the rules and boxes that lie along its rows.
     for (PageTable &part : parts) {
         const auto along = [&part](double from, double to) {
-            return to >= part.Top() - kEdgeRoom && from <= part.Bottom() + kEdgeRoom;
+            return to >= part.Top() - kSameRuleEdge && from <= part.Bottom() + kSameRuleEdge;
         };
         for (int i : table.usedRules) {
             const PageRule &r = rules.rules[static_cast<std::size_t>(i)];

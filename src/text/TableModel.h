@@ -9,6 +9,11 @@ namespace quillmark {
 
 using RuleColor = std::array<unsigned char, 3>;
 
+// Rules whose ends come this close (points, plus half their widths) meet.
+inline constexpr double kRulesMeet = 2.5;
+// Rule positions this close are one grid edge.
+inline constexpr double kSameRuleEdge = 1.5;
+
 // A straight horizontal or vertical rule the page draws: a stroked line or a thin filled
 // rectangle. Points, top-left origin. `position` is the y of a horizontal rule (its centre line)
 // or the x of a vertical one; it runs from `from` to `to` along its length.
