@@ -157,14 +157,19 @@ std::optional<double> MeasuredType3Em(Gfx8BitFont &font) {
     if (!std::isfinite(across) || across <= 0 || (usual(across) && usual(along)))
         return std::nullopt;
     std::vector<double> ems;
+    std::vector<double> tallEms;
     for (int code = 0; code < 256; ++code) {
         const double share = heightShare(font, code);
         if (share <= 0)
             continue;
         const double height = declaredGlyphHeight(font, code) * across;
         if (height > 0 && std::isfinite(height))
-            ems.push_back(height / share);
+            (share == kTallShare ? tallEms : ems).push_back(height / share);
     }
+    // Capital and ascender heights vary less between typefaces than x-heights (0.43 em in TeX's
+    // Computer Modern, over 0.5 in many sans faces): small letters serve only without them.
+    if (!tallEms.empty())
+        ems = std::move(tallEms);
     if (ems.empty()) {
         const double fromWidths = Type3FontSize(font, 1.0);
         return fromWidths > 0 && std::isfinite(fromWidths) ? std::optional<double>(fromWidths)

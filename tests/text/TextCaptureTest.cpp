@@ -506,5 +506,23 @@ TEST_F(TextCapture, Type3FontSizeIsTheEmItsGlyphsShow) {
     }
 }
 
+// Capitals and ascenders vary less in height between typefaces than small letters do: where both
+// are drawn, the capitals tell the em, however many small letters there are. TeX's Computer
+// Modern, whose x-height is 0.43 em, came out 14% too small when its small letters counted.
+TEST_F(TextCapture, Type3FontSizeComesFromCapitalsBeforeSmallLetters) {
+    const std::string cmap = ToUnicodeCMap(3, "<01> <0048>\n<02> <0078>\n<03> <006F>\n");
+    const auto records = Capture(MakeTextPdf(
+        {"BT /F2 6 Tf 72 700 Td <010203> Tj ET"}, "/F1 4 0 R /F2 5 0 R",
+        {"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.01 0 0 0.01 0 0] "
+         "/CharProcs << /g1 6 0 R /g2 8 0 R /g3 9 0 R >> /Encoding << /Type /Encoding "
+         "/Differences [1 /g1 /g2 /g3] >> /FirstChar 1 /LastChar 3 /Widths [120 80 80] "
+         "/ToUnicode 7 0 R >>",
+         Stream("120 0 0 0 110 140 d1"), Stream(cmap), Stream("80 0 0 0 70 86 d1"),
+         Stream("80 0 0 -2 70 84 d1")}));
+    ASSERT_EQ(Texts(records), (std::vector<std::string>{"H", "x", "o"}));
+    for (const auto &record : records)
+        EXPECT_NEAR(record->fontSize, 12, 1e-6);
+}
+
 } // namespace
 } // namespace quillmark
