@@ -76,6 +76,17 @@ void readFamilyStyleWords(std::string_view lower, FontNameStyle &style) {
         style.bold = true;
     if (cmFace("cmti") || cmFace("cmsl") || cmFace("cmbxti") || cmFace("cmbxsl") || cmFace("cmssi"))
         style.italic = true;
+    // Small capitals: "SmallCaps" anywhere, Computer Modern's "CMCSC10", and "Caps" closing a
+    // family name before its design size or style ("LMRomanCaps10-Regular", "Minion-Caps").
+    if (cmFace("cmcsc") || lower.find("smallcap") != std::string_view::npos)
+        style.smallCaps = true;
+    for (std::size_t at = lower.find("caps"); at != std::string_view::npos;
+         at = lower.find("caps", at + 1)) {
+        const std::size_t after = at + 4;
+        if (after == lower.size() || lower[after] == '-' || lower[after] == ',' ||
+            (lower[after] >= '0' && lower[after] <= '9'))
+            style.smallCaps = true;
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@ struct FontNameStyle {
     std::string wordFontName; // the Word font name
     bool bold = false;        // the name says "bold" (any letter case)
     bool italic = false;      // the name says "italic" or "oblique" (any letter case)
+    bool smallCaps = false;   // a face of small capitals ("LMRomanCaps10", "CMCSC10", "-SmallCaps")
 };
 
 // Decodes the name, drops the subset tag ("ABCDEF+"), reads the style words and maps what is left,

@@ -76,6 +76,7 @@ struct TextCharRecord {
     double fontSize = 0;
     bool bold = false;
     bool italic = false;
+    bool smallCaps = false;    // small letters set as small capitals
     bool underline = false;    // set in the flowing layout from a rule drawn under the text
     bool strike = false;       // set in the flowing layout from a rule drawn through the text
     bool doubleStrike = false; // never set by capture

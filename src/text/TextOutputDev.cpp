@@ -326,6 +326,7 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     const FontNameStyle &style = fontNameStyle(font, record->text);
     record->bold = (flags & kFlagForceBold) != 0 || style.bold || emboldenedByStroke(state);
     record->italic = (flags & kFlagItalic) != 0 || style.italic;
+    record->smallCaps = style.smallCaps;
     record->fontName = style.wordFontName;
 
     GfxRGB rgb{};

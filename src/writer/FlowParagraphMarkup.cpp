@@ -36,8 +36,9 @@ bool sameFormat(const TextCharRecord &a, const TextCharRecord &b) {
            WholeHalfPoints(a.fontSize, kLeastFontHalfPoints) ==
                WholeHalfPoints(b.fontSize, kLeastFontHalfPoints) &&
            std::equal(a.color, a.color + 3, b.color) && a.bold == b.bold && a.italic == b.italic &&
-           a.invisible == b.invisible && offsetHalfPoints(a) == offsetHalfPoints(b) &&
-           a.underline == b.underline && a.strike == b.strike;
+           a.smallCaps == b.smallCaps && a.invisible == b.invisible &&
+           offsetHalfPoints(a) == offsetHalfPoints(b) && a.underline == b.underline &&
+           a.strike == b.strike;
 }
 
 bool isSpace(char c) {

@@ -1,5 +1,7 @@
 #include "writer/GlyphAdvances.h"
 
+#include "text/TextCharRecord.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,12 +18,27 @@ namespace quillmark {
 
 namespace {
 
+// Word and LibreOffice draw a small capital as the capital at this share of the font size.
+constexpr double kSmallCapitalShare = 0.8;
+
 struct PatternDeleter {
     void operator()(FcPattern *pattern) const { FcPatternDestroy(pattern); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 } // namespace
+
+std::optional<double> WrittenEmAdvance(GlyphAdvances &advances, const TextCharRecord &r,
+                                       char32_t c) {
+    if (!r.smallCaps)
+        return advances.EmAdvance(r.fontName, r.bold, r.italic, c);
+    const bool small = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+    if (!small)
+        return advances.EmAdvance(r.fontName, r.bold, r.italic, c);
+    const std::optional<double> capital =
+        advances.EmAdvance(r.fontName, r.bold, r.italic, c - 0x20);
+    return capital ? std::optional<double>(*capital * kSmallCapitalShare) : std::nullopt;
+}
 
 std::optional<FontFace> StandInFace(FcConfig *config, const std::string &name, bool bold,
                                     bool italic) {

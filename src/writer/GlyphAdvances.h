@@ -24,6 +24,13 @@ public:
     virtual void ReleaseFaces() {}
 };
 
+struct TextCharRecord;
+
+// How far `c` of record `r` advances in the record's Word font as a share of its size; a small
+// letter of a run in small capitals is its capital at the size readers give those (80%).
+std::optional<double> WrittenEmAdvance(GlyphAdvances &advances, const TextCharRecord &r,
+                                       char32_t c);
+
 // The advances of the fonts that stand for Word font names on this system, as fontconfig picks
 // them for an office suite: the named family itself or a stand-in it declares metric-compatible
 // ("Times New Roman" set in Liberation Serif). A name that only falls back to a generic family

@@ -39,7 +39,7 @@ double writtenAdvance(const TextCharRecord &r, GlyphAdvances &advances, int &cou
             break;
         at += length;
         ++count;
-        const std::optional<double> advance = advances.EmAdvance(r.fontName, r.bold, r.italic, c);
+        const std::optional<double> advance = WrittenEmAdvance(advances, r, c);
         known = known && advance.has_value();
         ems += advance.value_or(0);
     }

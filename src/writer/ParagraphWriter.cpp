@@ -173,7 +173,7 @@ namespace {
 bool sameFace(const TextCharRecord &a, const TextCharRecord &b) {
     return a.fontName == b.fontName && a.fontSize == b.fontSize &&
            std::equal(std::begin(a.color), std::end(a.color), std::begin(b.color)) &&
-           a.bold == b.bold && a.italic == b.italic;
+           a.bold == b.bold && a.italic == b.italic && a.smallCaps == b.smallCaps;
 }
 
 // The run properties a record gives are the same whenever these fields are.
@@ -192,6 +192,8 @@ void AppendRunFace(MarkupFragment &out, const TextCharRecord &record) {
         out.Start("w:b").Attribute("w:val", "true").End();
     if (record.italic)
         out.Start("w:i").Attribute("w:val", "true").End();
+    if (record.smallCaps)
+        out.Start("w:smallCaps").Attribute("w:val", "true").End();
 }
 
 void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips) {

@@ -41,7 +41,7 @@ std::optional<double> naturalAdvance(const TextCharRecord &r, GlyphAdvances &adv
             return std::nullopt;
         at += length;
         ++count;
-        const std::optional<double> advance = advances.EmAdvance(r.fontName, r.bold, r.italic, c);
+        const std::optional<double> advance = WrittenEmAdvance(advances, r, c);
         if (!advance)
             return std::nullopt;
         ems += *advance;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmark {
@@ -42,6 +43,25 @@ TEST(DescribeFontName, ReadsBoldAndItalicFromTheName) {
         const FontNameStyle style = DescribeFontName(fonts, c.name);
         EXPECT_EQ(style.bold, c.bold);
         EXPECT_EQ(style.italic, c.italic);
+    }
+}
+
+// Faces of small capitals are told by their names; "Caps" inside a longer word is no such name.
+TEST(DescribeFontName, ReadsSmallCapitalsFromTheName) {
+    const std::vector<std::pair<const char *, bool>> cases = {
+        {"IJJCFF+LMRomanCaps10-Regular", true},
+        {"CMCSC10", true},
+        {"MinionPro-SmallCaps", true},
+        {"Goudy-Caps", true},
+        {"LMRoman10-Regular", false},
+        {"Capsule-Regular", false},
+        {"CMR10", false},
+        {"NotoSansCJKsc-Regular", false},
+    };
+    const InstalledFontList fonts{std::vector<std::string>{"Arial"}};
+    for (const auto &[name, smallCaps] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DescribeFontName(fonts, name).smallCaps, smallCaps);
     }
 }
 

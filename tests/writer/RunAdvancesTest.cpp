@@ -192,5 +192,26 @@ TEST(InstalledGlyphAdvancesTest, ReleasedFacesStillAnswerForOldAndNewCharacters)
     EXPECT_FALSE(advances->EmAdvance("Quillmark No Such Face", false, false, U'a'));
 }
 
+// Capitals three quarters of an em wide, every other glyph half an em.
+class CapitalsFont final : public GlyphAdvances {
+public:
+    std::optional<double> EmAdvance(std::string_view, bool, bool, char32_t c) override {
+        return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE) ? 0.75 : 0.5;
+    }
+};
+
+// Readers set a small letter of a run in small capitals as its capital at four fifths of the size.
+TEST(WrittenEmAdvance, SmallLettersInSmallCapitalsAdvanceAsTheirCapitals) {
+    CapitalsFont font;
+    TextCharRecord r;
+    r.smallCaps = true;
+    EXPECT_NEAR(*WrittenEmAdvance(font, r, U'a'), 0.6, 1e-12);
+    EXPECT_NEAR(*WrittenEmAdvance(font, r, 0xE9), 0.6, 1e-12); // é
+    EXPECT_NEAR(*WrittenEmAdvance(font, r, U'A'), 0.75, 1e-12);
+    EXPECT_NEAR(*WrittenEmAdvance(font, r, U'1'), 0.5, 1e-12);
+    r.smallCaps = false;
+    EXPECT_NEAR(*WrittenEmAdvance(font, r, U'a'), 0.5, 1e-12);
+}
+
 } // namespace
 } // namespace quillmark
