@@ -44,17 +44,18 @@ void writeSpacer(CMarkup &xml, int twips, bool columnBreak = false) {
 }
 
 // Paragraphs and tables of a section in writing order: a column's items top to bottom, the
-// columns left to right. `breakAfter` ends the item's column.
+// columns left to right. `breaksAfter` column breaks end the item's column, one more for each
+// empty column passed.
 struct Placed {
     const FlowParagraph *paragraph = nullptr;
     const PageTable *table = nullptr;
     int column = 0;
-    bool breakAfter = false;
+    int breaksAfter = 0;
     double columnLeft = 0; // a table's: the left edge of the Word column it stands in
 };
 
 // Puts a table among the paragraphs of column `column`, above the first that starts below its
-// top; the column's break moves after it when it comes last.
+// top; the column's breaks move after it when it comes last.
 void placeInColumn(std::vector<Placed> &placed, Placed table, int column) {
     table.column = column;
     std::size_t at = placed.size();
@@ -71,8 +72,8 @@ void placeInColumn(std::vector<Placed> &placed, Placed table, int column) {
     }
     if (at == placed.size() && last < placed.size()) {
         at = last + 1;
-        table.breakAfter = placed[last].breakAfter;
-        placed[last].breakAfter = false;
+        table.breaksAfter = placed[last].breaksAfter;
+        placed[last].breaksAfter = 0;
     }
     placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at), table);
 }
@@ -253,7 +254,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             for (std::size_t t = 0; t < layout.tables.size(); ++t)
                 if (places[t].kind == TablePlace::OwnSection &&
                     places[t].section == block - sectionCount - 1)
-                    writeTable(state, xml, Placed{nullptr, &layout.tables[t], 0, false}, 0, bottom,
+                    writeTable(state, xml, Placed{nullptr, &layout.tables[t], 0, 0}, 0, bottom,
                                floatingRuns);
             SectionGeometry geometry;
             geometry.pageWidth = layout.pageWidth;
@@ -264,17 +265,23 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
         }
         const TextSection &section = layout.sections[block];
         const std::vector<ColumnParagraphs> columns = BuildParagraphs(section, bodySize);
+        const SectionGeometry geometry = SectionGeometryOf(section);
         std::vector<Placed> placed;
+        // Every column after the first starts with a break, also when the line that headed it
+        // went into the page's header or footer. An empty column takes its break too: the
+        // continuous section break would balance the text before it into it.
+        int leadingBreaks = 0;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const ColumnParagraphs &column = columns[c];
             if (column.empty())
                 continue;
-            // Every column after the first starts with a break, also when the line that headed
-            // it went into the page's header or footer.
-            if (c > 0 && !placed.empty())
-                placed.back().breakAfter = true;
+            const int at = static_cast<int>(c);
+            if (placed.empty())
+                leadingBreaks = at;
+            else
+                placed.back().breaksAfter += at - placed.back().column;
             for (const FlowParagraph &paragraph : column)
-                placed.push_back({&paragraph, nullptr, static_cast<int>(c), false});
+                placed.push_back({&paragraph, nullptr, at, 0});
         }
         std::size_t startTables = 0;
         for (std::size_t t = 0; t < layout.tables.size(); ++t) {
@@ -292,8 +299,14 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 placed.push_back(item);
         }
 
+        if (!placed.empty() && geometry.columnCount > 1)
+            placed.back().breaksAfter +=
+                std::max(geometry.columnCount - 1 - placed.back().column, 0);
+
         const std::size_t framedFrom =
             b == count - 1 ? footFrom(placed, layout.pageHeight) : placed.size();
+        for (int n = 0; n < leadingBreaks && !placed.empty(); ++n)
+            writeSpacer(xml, 1, true);
 
         // Where the paragraph above ends, as LibreOffice sets exact lines, from the page's top.
         double bottom = state.sectionTop;
@@ -305,7 +318,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                     bottom = state.sectionTop;
                 currentColumn = item.column;
                 writeTable(state, xml, item, item.columnLeft, bottom, floatingRuns);
-                if (item.breakAfter)
+                for (int k = 0; k < item.breaksAfter; ++k)
                     writeSpacer(xml, 1, true);
                 continue;
             }
@@ -348,10 +361,10 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 state.graphicsPage = pageNumber;
             }
             xml.LeaveElement();
-            if (item.breakAfter && n < framedFrom)
+            for (int k = 0; n < framedFrom && k < item.breaksAfter; ++k)
                 writeSpacer(xml, 1, true);
         }
-        WritePageSectionBreak(state, xml, SectionGeometryOf(section), b, count);
+        WritePageSectionBreak(state, xml, geometry, b, count);
         state.sectionTop = state.sectionBottom;
     }
     if (count > 0)

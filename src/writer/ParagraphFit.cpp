@@ -17,9 +17,12 @@ namespace {
 constexpr double kSafetyPoints = 0.5;
 // Text is condensed by at most this share of its size per character: more would show.
 constexpr double kMostCondenseEms = 0.15;
+// And spaced out by at most this share, where the written fonts are narrower than the PDF's.
+constexpr double kMostExpandEms = 0.1;
 
 struct LineWidth {
     double points = 0;
+    double drawn = 0; // as wide as the PDF draws it
     int characters = 0;
     double firstWord = 0;  // up to the line's first space
     double brokenWord = 0; // a word broken at the end by a hyphen, up to the hyphen
@@ -78,6 +81,8 @@ LineWidth widthOf(const LineGroup &line, GlyphAdvances &advances, bool joinsNext
             width.firstWord += advance;
         word = blank ? 0 : word + advance;
     }
+    if (last > first)
+        width.drawn = std::max(line[last - 1]->x + line[last - 1]->width - line[first]->x, 0.0);
     if (joinsNext && last > first && isHyphen(line[last - 1]->text)) {
         int count = 0;
         width.hyphen = writtenAdvance(*line[last - 1], advances, count);
@@ -123,7 +128,20 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
             spacing = std::min(spacing, (room - widths[l]) / spaced);
     }
     spacing = std::max(spacing, -kMostCondenseEms * p.fontSize);
-    return static_cast<int>(std::floor(spacing * kTwipsPerPoint));
+    if (spacing < 0 || lines.size() < 2)
+        return static_cast<int>(std::floor(spacing * kTwipsPerPoint));
+    // Narrower fonts would take up the next line's words, and the paragraph would end lines
+    // early and grow shorter than the PDF's: spaced out, every line but the last is as wide as
+    // the PDF draws it (the least of them, so none gets wider) and still fits its room.
+    double expand = kMostExpandEms * p.fontSize;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const int spaced = std::max(lines[l].characters - 1, 1);
+        const double room = body - (l == 0 ? p.firstLineIndent : 0) - kSafetyPoints;
+        expand = std::min(expand, (room - widths[l]) / spaced);
+        if (l + 1 < lines.size())
+            expand = std::min(expand, (lines[l].drawn - lines[l].points) / spaced);
+    }
+    return static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
 }
 
 } // namespace quillmark

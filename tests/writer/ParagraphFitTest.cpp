@@ -82,5 +82,28 @@ TEST(ParagraphFitTest, CondensesOnlyWhatWouldWrapEarly) {
     EXPECT_EQ(ParagraphFitTwips(indented.flow, font), -11) << "indents take their share";
 }
 
+// Where the PDF draws the characters wider apart than the written font sets them, every line but
+// the last is spaced out to the PDF's width, so that the lines keep their words.
+TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
+    HalfEmFont font;
+    struct Case {
+        const char *what;
+        Paragraph paragraph;
+        int twips;
+    } cases[] = {
+        // 110 pt drawn, 100 pt set: 10 pt over 19 spaced characters.
+        {"to the PDF's width",
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 130), 10},
+        {"no wider than the room less the safety",
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 105.5), 5},
+        {"never more than 0.1 of the size",
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 7, 200), 20},
+        {"a paragraph of one line keeps its spacing", Paragraph({"aaaaaaaaaaaaaaaaaaaa"}, 5.5, 130),
+         0},
+    };
+    for (Case &c : cases)
+        EXPECT_EQ(ParagraphFitTwips(c.paragraph.flow, font), c.twips) << c.what;
+}
+
 } // namespace
 } // namespace quillmark
