@@ -22,7 +22,9 @@ constexpr double kMostExpandEms = 0.1;
 
 struct LineWidth {
     double points = 0;
-    double drawn = 0; // as wide as the PDF draws it
+    double glyphs = 0;    // the advances of its visible characters, as written
+    double pdfGlyphs = 0; // and in the PDF's fonts
+    int glyphCount = 0;
     int characters = 0;
     double firstWord = 0;  // up to the line's first space
     double brokenWord = 0; // a word broken at the end by a hyphen, up to the hyphen
@@ -76,13 +78,16 @@ LineWidth widthOf(const LineGroup &line, GlyphAdvances &advances, bool joinsNext
         const bool blank = IsBlankText(line[i]->text);
         width.points += advance;
         width.characters += count;
+        if (!blank) {
+            width.glyphs += advance;
+            width.pdfGlyphs += line[i]->advance > 0 ? line[i]->advance : advance;
+            width.glyphCount += count;
+        }
         spaceSeen = spaceSeen || blank;
         if (!spaceSeen)
             width.firstWord += advance;
         word = blank ? 0 : word + advance;
     }
-    if (last > first)
-        width.drawn = std::max(line[last - 1]->x + line[last - 1]->width - line[first]->x, 0.0);
     if (joinsNext && last > first && isHyphen(line[last - 1]->text)) {
         int count = 0;
         width.hyphen = writtenAdvance(*line[last - 1], advances, count);
@@ -130,16 +135,23 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
     spacing = std::max(spacing, -kMostCondenseEms * p.fontSize);
     if (spacing < 0 || lines.size() < 2)
         return static_cast<int>(std::floor(spacing * kTwipsPerPoint));
-    // Narrower fonts would take up the next line's words, and the paragraph would end lines
-    // early and grow shorter than the PDF's: spaced out, every line but the last is as wide as
-    // the PDF draws it (the least of them, so none gets wider) and still fits its room.
-    double expand = kMostExpandEms * p.fontSize;
+    // Narrower fonts would take up the next lines' words, and the paragraph would grow shorter
+    // than the PDF's: its letters are spaced out by what the PDF's glyphs are wider than the
+    // written ones (the stretch of justified lines does not count), as far as every line fits.
+    double glyphs = 0, pdfGlyphs = 0;
+    int glyphCount = 0;
+    for (const LineWidth &line : lines) {
+        glyphs += line.glyphs;
+        pdfGlyphs += line.pdfGlyphs;
+        glyphCount += line.glyphCount;
+    }
+    if (glyphCount == 0)
+        return 0;
+    double expand = std::min((pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const int spaced = std::max(lines[l].characters - 1, 1);
         const double room = body - (l == 0 ? p.firstLineIndent : 0) - kSafetyPoints;
         expand = std::min(expand, (room - widths[l]) / spaced);
-        if (l + 1 < lines.size())
-            expand = std::min(expand, (lines[l].drawn - lines[l].points) / spaced);
     }
     return static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
 }

@@ -20,13 +20,15 @@ public:
     }
 };
 
-// A paragraph of 10 pt lines whose characters the PDF draws `pdfAdvance` apart.
+// A paragraph of 10 pt lines whose characters the PDF draws `pdfAdvance` apart, each glyph
+// `glyphAdvance` wide (as wide as that unless told).
 struct Paragraph {
     std::deque<TextCharRecord> records;
     std::deque<LineGroup> lines;
     FlowParagraph flow;
 
-    Paragraph(std::initializer_list<const char *> texts, double pdfAdvance, double columnWidth) {
+    Paragraph(std::initializer_list<const char *> texts, double pdfAdvance, double columnWidth,
+              double glyphAdvance = 0) {
         for (const char *text : texts) {
             LineGroup &line = lines.emplace_back();
             double x = 0;
@@ -37,6 +39,7 @@ struct Paragraph {
                 r.fontSize = 10;
                 r.x = x;
                 r.width = pdfAdvance;
+                r.advance = glyphAdvance > 0 ? glyphAdvance : pdfAdvance;
                 x += pdfAdvance;
                 line.push_back(&r);
             }
@@ -82,8 +85,8 @@ TEST(ParagraphFitTest, CondensesOnlyWhatWouldWrapEarly) {
     EXPECT_EQ(ParagraphFitTwips(indented.flow, font), -11) << "indents take their share";
 }
 
-// Where the PDF draws the characters wider apart than the written font sets them, every line but
-// the last is spaced out to the PDF's width, so that the lines keep their words.
+// Where the PDF's glyphs are wider than the written font's, a paragraph's letters are spaced out by
+// the difference, so that its lines keep their words.
 TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
     HalfEmFont font;
     struct Case {
@@ -91,8 +94,8 @@ TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
         Paragraph paragraph;
         int twips;
     } cases[] = {
-        // 110 pt drawn, 100 pt set: 10 pt over 19 spaced characters.
-        {"to the PDF's width",
+        // 5.5 pt glyphs set at 5 pt.
+        {"by what the PDF's glyphs are wider",
          Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 130), 10},
         {"no wider than the room less the safety",
          Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 105.5), 5},
@@ -100,6 +103,8 @@ TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
          Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 7, 200), 20},
         {"a paragraph of one line keeps its spacing", Paragraph({"aaaaaaaaaaaaaaaaaaaa"}, 5.5, 130),
          0},
+        {"the stretch of justified lines does not count",
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 130, 5), 0},
     };
     for (Case &c : cases)
         EXPECT_EQ(ParagraphFitTwips(c.paragraph.flow, font), c.twips) << c.what;
