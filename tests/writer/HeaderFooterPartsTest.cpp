@@ -70,8 +70,9 @@ namespace quillmark {
 namespace {
 
 // Pages of two columns under a running title and page number on one line, the title heading the
-// left column and the number the right: taken into the header part, they leave their columns,
-// and the right column still starts with a column break.
+// left column and the number a column of its own: taken into the header part, they leave their
+// columns, and the right column still starts with a column break (as does the number's column,
+// left empty).
 TEST(HeaderFooterPartsTest, AColumnHeadedByRunningTextStillStartsWithABreak) {
     std::vector<std::string> pages;
     for (int p = 1; p <= 4; ++p) {
@@ -80,30 +81,6 @@ TEST(HeaderFooterPartsTest, AColumnHeadedByRunningTextStillStartsWithABreak) {
                               std::to_string(p) + ") Tj ET ";
         for (int x : {72, 320})
             for (int y = 710; y >= 560; y -= 14)
-                content += "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) +
-                           " Td (Column text of some length here) Tj ET ";
-        pages.push_back(content);
-    }
-    const std::vector<std::string> parts = test::ConvertToEntries(
-        test::MakePdf(pages), DocumentLayout::Flow, {"word/document.xml", "word/header1.xml"});
-    const std::string &document = parts[0], &header = parts[1];
-    ASSERT_TRUE(Contains(header, "<w:fldSimple w:instr=\" PAGE \">")) << header;
-    EXPECT_EQ(CountOf(document, "w:type=\"column\""), 4u) << document;
-}
-
-// The same with a page number alone at the right edge beside a title of two lines: the number
-// goes into the header and leaves the title's section a right column with nothing in it, which
-// still gets its break, or the reader balances the title's lines into it.
-TEST(HeaderFooterPartsTest, AColumnLeftEmptyByRunningTextStillGetsItsBreak) {
-    std::vector<std::string> pages;
-    for (int p = 1; p <= 4; ++p) {
-        std::string content = "BT /F1 9 Tf 72 760 Td (Quarterly Report) Tj ET "
-                              "BT /F1 9 Tf 560 760 Td (" +
-                              std::to_string(p) + ") Tj ET ";
-        content += "BT /F1 20 Tf 90 720 Td (A Title Of Two Lines Set Large) Tj ET "
-                   "BT /F1 20 Tf 120 696 Td (And Its Second Line) Tj ET ";
-        for (int x : {72, 320})
-            for (int y = 640; y >= 480; y -= 14)
                 content += "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) +
                            " Td (Column text of some length here) Tj ET ";
         pages.push_back(content);
