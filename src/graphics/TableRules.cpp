@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -191,7 +192,7 @@ void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
     for (const auto &[key, count] : unused)
         if (count == 0)
             dropped.insert(key);
-    for (const PageTable &table : tables) {
+    const std::function<void(const PageTable &)> dropDrawn = [&](const PageTable &table) {
         for (int b : table.usedBoxes) {
             const FilledBox &box = rules.boxes[static_cast<std::size_t>(b)];
             dropped.insert({box.graphic, box.subpath});
@@ -201,7 +202,12 @@ void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
             for (const FilledBox &joint : rules.joints)
                 if (onGridLine(joint, table))
                     dropped.insert({joint.graphic, joint.subpath});
-    }
+        for (const TableCell &cell : table.cells)
+            for (const PageTable &inner : cell.tables)
+                dropDrawn(inner);
+    };
+    for (const PageTable &table : tables)
+        dropDrawn(table);
     LeaveOutSubpaths(graphics, dropped);
 }
 

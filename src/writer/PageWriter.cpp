@@ -13,6 +13,7 @@
 #include "text/OverlappingLines.h"
 #include "text/Sections.h"
 #include "text/TableDetection.h"
+#include "text/TablesBesideText.h"
 #include "text/TextOutputDev.h"
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
@@ -165,6 +166,7 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
     SetLineSpaceWidths(layout.lines);
     if (tableRules) {
         layout.tables = TakeTables(layout.lines, *tableRules);
+        WrapTablesBesideText(layout.lines, layout.tables);
         for (PageTable &table : layout.tables)
             analyseCellGaps(table, records);
         // The lines left are numbered again: a line's index is its place in the list.

@@ -144,6 +144,33 @@ TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
     EXPECT_GT(xml.find("Right column text"), xml.find("w:type=\"column\"")) << xml;
 }
 
+// A ruled table beside a block of lines no taller than itself, on a page of one column: the block
+// and the table go side by side into the two cells of a table without borders, instead of one
+// below the other, which would take the height of both.
+TEST(FlowPageWriterTest, ATableBesideABlockOfItsHeightStandsSideBySideWithIt) {
+    std::string content = "0.5 w ";
+    for (int x : {300, 380, 460})
+        content += std::to_string(x) + " 600 m " + std::to_string(x) + " 520 l S ";
+    for (int y : {600, 580, 560, 540, 520})
+        content += "300 " + std::to_string(y) + " m 460 " + std::to_string(y) + " l S ";
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c)
+            content += textAt(306 + 80 * c, 586 - 20 * r, c == 0 ? "Item" : "42");
+    content += textAt(72, 700, "A paragraph across the page above the table and its block");
+    for (int y = 590; y >= 530; y -= 15)
+        content += textAt(72, y, "Block line beside");
+    content += textAt(72, 450, "A paragraph across the page below the table and its block");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 2u) << xml;
+    const std::size_t outer = xml.find("<w:tbl>");
+    const std::size_t inner = xml.find("<w:tbl>", outer + 1);
+    EXPECT_GT(xml.find("Block line beside"), outer) << xml;
+    EXPECT_LT(xml.find("Block line beside"), inner) << xml;
+    EXPECT_GT(xml.find("Item"), inner) << xml;
+    EXPECT_LT(xml.find("above the table"), outer) << xml;
+    EXPECT_GT(xml.find("below the table"), xml.rfind("</w:tbl>")) << xml;
+}
+
 } // namespace
 } // namespace quillmark
 
