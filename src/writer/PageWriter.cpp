@@ -9,6 +9,7 @@
 #include "graphics/TableRules.h"
 #include "text/AccentMarks.h"
 #include "text/DuplicateText.h"
+#include "text/FigureText.h"
 #include "text/LineAssembly.h"
 #include "text/OverlappingLines.h"
 #include "text/Sections.h"
@@ -152,7 +153,8 @@ void analyseCellGaps(PageTable &table, CharacterList &records) {
 
 } // namespace
 
-PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules) {
+PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules,
+                       const std::vector<FigureArea> &figures) {
     PageLayout layout;
     RemoveDuplicateCharacters(records);
     JoinAccentsToLetters(records);
@@ -165,6 +167,9 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
     MarkVerticalOffsets(layout.lines);
     SetLineSpaceWidths(layout.lines);
     if (tableRules) {
+        std::vector<RotatedLine> figureText = TakeFigureLines(layout.lines, figures);
+        layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(figureText.begin()),
+                            std::make_move_iterator(figureText.end()));
         layout.tables = TakeTables(layout.lines, *tableRules);
         WrapTablesBesideText(layout.lines, layout.tables);
         for (PageTable &table : layout.tables)
@@ -473,9 +478,14 @@ int WritePage(CConverterSession &session) {
     GraphicsList *graphics = &session.PageGraphics();
     // Flowing text writes tables, whose borders and shading are drawn rules and boxes.
     PageRules rules;
-    if (flowing && graphics)
+    std::vector<FigureArea> figures;
+    if (flowing && graphics) {
         rules = CollectPageRules(*graphics);
-    PageLayout layout = AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr);
+        figures = FindFigureAreas(*graphics);
+        DropFigureRules(rules, figures);
+    }
+    PageLayout layout =
+        AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr, figures);
     if (!layout.tables.empty() && graphics)
         DropTableGraphics(*graphics, rules, layout.tables);
     if (flowing && graphics) {

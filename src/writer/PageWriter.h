@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/FigureAreas.h"
 #include "text/RotatedText.h"
 #include "text/TableModel.h"
 #include "text/TextCharRecord.h"
@@ -80,9 +81,10 @@ struct PageLayout {
 // regions, gaps (inserted spaces join `records`), sections and the line-above links; with
 // `fitRuns`, each run's spacing and scale so that it ends where the PDF's next character starts.
 // With `tableRules`, the page's tables are found first (from those rules and the text) and their
-// text is set apart in `tables`.
+// text is set apart in `tables`, after the text of the `figures` has been set apart in boxes.
 PageLayout AnalysePage(CharacterList &records, bool fitRuns = true,
-                       const PageRules *tableRules = nullptr);
+                       const PageRules *tableRules = nullptr,
+                       const std::vector<FigureArea> &figures = {});
 
 // Links the head of every line to the line above it (lineAbove), within and across sections.
 void LinkLinesAbove(std::vector<TextSection> &sections);

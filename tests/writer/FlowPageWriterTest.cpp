@@ -144,6 +144,35 @@ TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
     EXPECT_GT(xml.find("Right column text"), xml.find("w:type=\"column\"")) << xml;
 }
 
+// A chart: a data line of slanted segments over a ruled grid, with tick labels on its left and
+// below. Its labels stand in boxes where the PDF has them, the grid makes no table, and the text
+// around it still flows as paragraphs.
+TEST(FlowPageWriterTest, TheTextOfAChartStaysOnTheChart) {
+    std::string content = "0.5 w ";
+    for (int x = 150; x <= 350; x += 50)
+        content += std::to_string(x) + " 400 m " + std::to_string(x) + " 560 l S ";
+    for (int y = 400; y <= 560; y += 40)
+        content += "150 " + std::to_string(y) + " m 350 " + std::to_string(y) + " l S ";
+    content += "1 w 150 420 m";
+    for (int k = 1; k <= 20; ++k)
+        content += " " + std::to_string(150 + 10 * k) + " " +
+                   std::to_string(420 + 6 * k + 5 * (k % 2)) + " l";
+    content += " S ";
+    for (int y = 400; y <= 560; y += 40)
+        content += textAt(126, y - 3, std::to_string(y / 4));
+    for (int x = 150; x <= 350; x += 50)
+        content += textAt(x - 6, 386, std::to_string(x - 150));
+    content += textAt(72, 640, "A paragraph of body text above the chart on this page");
+    content += textAt(72, 340, "A paragraph of body text below the chart on this page");
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 0u) << xml;
+    // Five labels of the y axis, and those of the x axis on one line.
+    EXPECT_EQ(CountOf(xml, "<w:txbxContent>"), 6u) << xml;
+    const std::size_t firstBox = xml.find("<w:txbxContent>");
+    EXPECT_LT(xml.find("above the chart"), firstBox) << xml;
+    EXPECT_EQ(xml.find("above the chart", firstBox), std::string::npos) << xml;
+}
+
 // A ruled table beside a block of lines no taller than itself, on a page of one column: the block
 // and the table go side by side into the two cells of a table without borders, instead of one
 // below the other, which would take the height of both.
