@@ -1,5 +1,6 @@
 #include "text/TableDetection.h"
 
+#include "text/AcrossRuledTables.h"
 #include "text/AlignedTables.h"
 #include "text/LineAssembly.h"
 #include "text/RuledTables.h"
@@ -173,6 +174,10 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
         if (!holdsText(lines, table))
             continue;
         carveWithInner(lines, table);
+        tables.push_back(std::move(table));
+    }
+    for (PageTable &table : FindAcrossRuledTables(lines, rules, tables)) {
+        carve(lines, table);
         tables.push_back(std::move(table));
     }
     for (PageTable &table : FindAlignedTables(lines)) {
