@@ -39,6 +39,8 @@ constexpr double kInterleaveEms = 0.3;
 constexpr double kMostInterleavedShare = 0.9;
 // Pieces whose left edges are this close (points) start in one column.
 constexpr double kSameStart = 1.5;
+// A rule across this share of a block's columns at least parts the text rows above and below.
+constexpr double kPartingShare = 0.6;
 // Room around the text at a table's outer edges, in points.
 constexpr double kOuterRoom = 2.0;
 // Text of a table between rules starts at most this many font sizes below its top rule and ends
@@ -278,11 +280,28 @@ double ruleBetween(const std::vector<double> &rules, const Row &above, const Row
     return std::nan("");
 }
 
+// Whether one of the rules runs between text rows `above` and `below` across most of the columns
+// and across a gap between pieces of the row above (an underline stays under its own words).
+bool acrossBetween(const std::vector<const PageRule *> &parting,
+                   const std::vector<std::pair<double, double>> &columns, const Row &above,
+                   const Row &below) {
+    const double left = columns.front().first, right = columns.back().second;
+    return std::any_of(parting.begin(), parting.end(), [&](const PageRule *r) {
+        bool crossesGap = false;
+        for (std::size_t k = 1; k < above.pieces.size(); ++k)
+            crossesGap =
+                crossesGap || (r->from < above.pieces[k - 1].right && r->to > above.pieces[k].left);
+        return crossesGap && r->position > above.base && r->position < below.base &&
+               std::min(r->to, right) - std::max(r->from, left) >= kPartingShare * (right - left);
+    });
+}
+
 // The table of rows [first, end), or false when they do not read as one. Between `rules` across
 // it (ascending, its top and bottom first and last), two rows of text in two columns make a
 // table, each rule starts a table row, and the outer rules are its top and bottom.
 bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTable &table,
-             const std::vector<double> &rules = {}) {
+             const std::vector<double> &rules = {},
+             const std::vector<const PageRule *> &parting = {}) {
     const bool framed = !rules.empty();
     const auto columns = columnsOf(rows, first, end);
     const bool pair = columns.size() == 2;
@@ -347,8 +366,10 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
                                    [&p](const Piece &q) { return q.column == p.column; });
             }))
             continues = true;
-        // A rule between two text rows parts them.
-        if (i > first && !std::isnan(ruleBetween(rules, rows[i - 1], rows[i])))
+        // A rule between two text rows parts them, as does one drawn across the columns under a
+        // head.
+        if (i > first && (!std::isnan(ruleBetween(rules, rows[i - 1], rows[i])) ||
+                          acrossBetween(parting, columns, rows[i - 1], rows[i])))
             continues = false;
         if (continues)
             tableRows.back().second = i + 1;
@@ -403,7 +424,8 @@ bool inLaterColumn(const std::vector<Row> &rows, std::size_t first, std::size_t 
 
 } // namespace
 
-std::vector<PageTable> FindAlignedTables(const LineList &lines) {
+std::vector<PageTable> FindAlignedTables(const LineList &lines,
+                                         const std::vector<const PageRule *> &parting) {
     std::vector<PageTable> tables;
     std::vector<Row> rows = rowsOf(lines);
     std::size_t i = 0;
@@ -430,11 +452,11 @@ std::vector<PageTable> FindAlignedTables(const LineList &lines) {
         const std::size_t plain = blockEnd(false), longer = blockEnd(true);
         PageTable table;
         std::size_t end = longer;
-        bool found =
-            longer > plain && tableOf(rows, i, longer, table) && table.columnEdges.size() == 3;
+        bool found = longer > plain && tableOf(rows, i, longer, table, {}, parting) &&
+                     table.columnEdges.size() == 3;
         if (!found) {
             end = plain;
-            found = end - i >= kLeastRows && tableOf(rows, i, end, table);
+            found = end - i >= kLeastRows && tableOf(rows, i, end, table, {}, parting);
         }
         if (found) {
             tables.push_back(std::move(table));

@@ -12,8 +12,10 @@ namespace quillmark {
 // values, over at least four rows that fill both. A row whose pieces continue pieces of the row
 // above that filled their column is the same table row (a cell's text wrapped), and so is one
 // that reaches up into the row above in other columns (lines set beside a line centred on them).
-// Returns the grids, without text; rows and columns are edged halfway between their text.
-std::vector<PageTable> FindAlignedTables(const LineList &lines);
+// A `parting` rule drawn across most of the columns between two text rows (under a head) parts
+// them. Returns the grids, without text; rows and columns are edged halfway between their text.
+std::vector<PageTable> FindAlignedTables(const LineList &lines,
+                                         const std::vector<const PageRule *> &parting = {});
 
 // The table of the lines between rules drawn across them at `rules` (ascending y; the first and
 // last are its top and bottom): columns from the text's alignment as above, but two rows of

@@ -355,6 +355,19 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     EXPECT_FALSE(Contains(xml, "w:val=\"single\"")) << xml;
     const std::string words = test::RunText(xml);
     EXPECT_LT(words.find("Total"), words.find("Bolts")) << words;
+
+    // A head ruled off from rows that leave its last column empty: the rows that fill fewer
+    // columns are rows of their own, not the head's text wrapped.
+    std::string ruledHead = "0.5 w " + line(72, 696, 560, 696);
+    const char *head[4] = {"First", "Last", "Status", "Notes"};
+    for (int c = 0; c < 4; ++c)
+        ruledHead += text(72 + 120 * c, 700, head[c]);
+    for (int r = 1; r < 3; ++r)
+        ruledHead += text(72, 700 - 12 * r, "LINDA") + text(192, 700 - 12 * r, "JONES") +
+                     text(312, 700 - 12 * r, "Owner");
+    const std::string headed = flow(ruledHead);
+    EXPECT_EQ(CountOf(headed, "<w:tbl>"), 1u) << headed;
+    EXPECT_EQ(CountOf(headed, "<w:tr>"), 3u) << headed;
 }
 
 TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
