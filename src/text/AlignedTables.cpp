@@ -21,6 +21,8 @@ constexpr double kMostRowGapEms = 3.0;
 // Least rows and columns of a table found from text alone.
 constexpr std::size_t kLeastRows = 3;
 constexpr std::size_t kLeastColumns = 3;
+// Least rows of two pieces or more, and least table rows, of aligned text between rules across.
+constexpr std::size_t kLeastFramedRows = 2;
 // Two columns side by side read as a table (names and their values) only over this many rows
 // with both filled: fewer are as likely a few lines set with tabs.
 constexpr std::size_t kLeastPairRows = 4;
@@ -37,8 +39,15 @@ constexpr double kInterleaveEms = 0.3;
 constexpr double kMostInterleavedShare = 0.9;
 // Pieces whose left edges are this close (points) start in one column.
 constexpr double kSameStart = 1.5;
+// A rule across this share of a block's columns at least parts the text rows above and below.
+constexpr double kPartingShare = 0.6;
 // Room around the text at a table's outer edges, in points.
 constexpr double kOuterRoom = 2.0;
+// Text of a table between rules starts at most this many font sizes below its top rule and ends
+// as far above its bottom one; a rule further than this share of a font size below a text row's
+// top runs through its letters.
+constexpr double kMostRuleRoomEms = 2.5;
+constexpr double kThroughTextEms = 0.2;
 
 struct Piece {
     double left = 0, right = 0, top = 0, bottom = 0, base = 0, size = 0;
@@ -47,6 +56,7 @@ struct Piece {
     bool field = false;  // ends in a colon: a name waiting for its value
     long number = -1;    // its value when it is a whole number
     bool leader = false; // holds a row of dots leading to a page number
+    bool figure = false; // a number ending in a digit ("10.125"), not a list's "3."
     int column = -1;
 };
 
@@ -109,6 +119,8 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
         piece.label = isLabel(text);
         piece.field = endsWithColon(text);
         piece.number = wholeNumber(text);
+        piece.figure = !text.empty() && std::isdigit(static_cast<unsigned char>(text.back())) &&
+                       text.find_first_not_of("0123456789.,") == std::string::npos;
         piece.leader = text.find("....") != std::string::npos ||
                        text.find("\xE2\x80\xA6\xE2\x80\xA6") != std::string::npos; // two U+2026
         out.push_back(piece);
@@ -176,6 +188,7 @@ std::vector<Row> rowsOf(const LineList &lines) {
                 merged.back().label = false;
                 merged.back().field = p.field;
                 merged.back().number = -1;
+                merged.back().figure = false;
                 merged.back().leader = merged.back().leader || p.leader;
             } else {
                 merged.push_back(p);
@@ -259,24 +272,63 @@ bool namesAndValues(const std::vector<Row> &rows, std::size_t first, std::size_t
            2 * fields < values && !pageNumbers && !leaders && runOn < kLeastPairRows;
 }
 
-// The table of rows [first, end), or false when they do not read as one.
-bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTable &table) {
+// The rule across the table that lies between text rows `above` and `below`, or NaN.
+double ruleBetween(const std::vector<double> &rules, const Row &above, const Row &below) {
+    for (double y : rules)
+        if (y > above.base && y < below.base)
+            return y;
+    return std::nan("");
+}
+
+// Whether one of the rules runs between text rows `above` and `below` across most of the columns
+// and across a gap between pieces of the row above (an underline stays under its own words).
+bool acrossBetween(const std::vector<const PageRule *> &parting,
+                   const std::vector<std::pair<double, double>> &columns, const Row &above,
+                   const Row &below) {
+    const double left = columns.front().first, right = columns.back().second;
+    return std::any_of(parting.begin(), parting.end(), [&](const PageRule *r) {
+        bool crossesGap = false;
+        for (std::size_t k = 1; k < above.pieces.size(); ++k)
+            crossesGap =
+                crossesGap || (r->from < above.pieces[k - 1].right && r->to > above.pieces[k].left);
+        return crossesGap && r->position > above.base && r->position < below.base &&
+               std::min(r->to, right) - std::max(r->from, left) >= kPartingShare * (right - left);
+    });
+}
+
+// The table of rows [first, end), or false when they do not read as one. Between `rules` across
+// it (ascending, its top and bottom first and last), two rows of text in two columns make a
+// table, each rule starts a table row, and the outer rules are its top and bottom.
+bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTable &table,
+             const std::vector<double> &rules = {},
+             const std::vector<const PageRule *> &parting = {}) {
+    const bool framed = !rules.empty();
     const auto columns = columnsOf(rows, first, end);
     const bool pair = columns.size() == 2;
     if (columns.size() < 2)
         return false;
-    std::size_t wideRows = 0, pieces = 0, prose = 0;
+    std::size_t wideRows = 0, pieces = 0, prose = 0, names = 0, labels = 0;
     for (std::size_t i = first; i < end; ++i) {
-        wideRows += rows[i].pieces.size() >= kLeastColumns ? 1 : 0;
+        wideRows += rows[i].pieces.size() >= (framed ? 2 : kLeastColumns) ? 1 : 0;
+        int lastColumn = -1;
         for (Piece &p : rows[i].pieces) {
             p.column = columnOf(columns, p);
+            // Between rules, two pieces of a row in one column are columns that a head over
+            // them joined: the text shows no grid of its own.
+            if (framed && p.column == lastColumn)
+                return false;
+            lastColumn = p.column;
             ++pieces;
             prose += p.words >= kProseWords ? 1 : 0;
+            names += p.column == 0 ? 1 : 0;
+            labels += p.column == 0 && p.label && !p.figure ? 1 : 0;
         }
     }
-    if ((!pair && wideRows < kLeastRows) || static_cast<double>(prose) > kMostProseShare * pieces)
+    if (((!pair || framed) && wideRows < (framed ? kLeastFramedRows : kLeastRows)) ||
+        static_cast<double>(prose) > kMostProseShare * pieces)
         return false;
-    if (pair && !namesAndValues(rows, first, end, columns))
+    // Between rules, a list's bullets or numbers beside its items are still no table.
+    if (pair && (framed ? 2 * labels >= names : !namesAndValues(rows, first, end, columns)))
         return false;
 
     // The closest step between rows is the pitch of wrapped lines.
@@ -306,12 +358,25 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
         // A value without a name goes on with the value above: its lines are one cell.
         if (pair && i > first && rows[i].pieces.front().column == 1)
             continues = true;
+        // Text rows that reach into each other in other columns are one table row: a cell's
+        // lines set beside a single line centred on them.
+        if (i > first && rows[i].top < rows[i - 1].bottom - kInterleaveEms * rows[i].size &&
+            std::none_of(rows[i].pieces.begin(), rows[i].pieces.end(), [&](const Piece &p) {
+                return std::any_of(rows[i - 1].pieces.begin(), rows[i - 1].pieces.end(),
+                                   [&p](const Piece &q) { return q.column == p.column; });
+            }))
+            continues = true;
+        // A rule between two text rows parts them, as does one drawn across the columns under a
+        // head.
+        if (i > first && (!std::isnan(ruleBetween(rules, rows[i - 1], rows[i])) ||
+                          acrossBetween(parting, columns, rows[i - 1], rows[i])))
+            continues = false;
         if (continues)
             tableRows.back().second = i + 1;
         else
             tableRows.push_back({i, i + 1});
     }
-    if (tableRows.size() < kLeastRows)
+    if (tableRows.size() < (framed ? kLeastFramedRows : kLeastRows))
         return false;
     // Text rows that nearly all reach up into the row above are columns of lines set each at
     // its own pitch (a list in newspaper columns), not rows of cells.
@@ -327,11 +392,13 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
     for (std::size_t c = 1; c < columns.size(); ++c)
         table.columnEdges.push_back((columns[c - 1].second + columns[c].first) / 2);
     table.columnEdges.push_back(columns.back().second + kOuterRoom);
-    table.rowEdges.push_back(rows[first].top - kOuterRoom);
-    for (std::size_t r = 1; r < tableRows.size(); ++r)
-        table.rowEdges.push_back(
-            (rows[tableRows[r].first - 1].bottom + rows[tableRows[r].first].top) / 2);
-    table.rowEdges.push_back(rows[end - 1].bottom + kOuterRoom);
+    table.rowEdges.push_back(framed ? rules.front() : rows[first].top - kOuterRoom);
+    for (std::size_t r = 1; r < tableRows.size(); ++r) {
+        const Row &above = rows[tableRows[r].first - 1], &below = rows[tableRows[r].first];
+        const double rule = ruleBetween(rules, above, below);
+        table.rowEdges.push_back(std::isnan(rule) ? (above.bottom + below.top) / 2 : rule);
+    }
+    table.rowEdges.push_back(framed ? rules.back() : rows[end - 1].bottom + kOuterRoom);
     for (std::size_t r = 0; r < tableRows.size(); ++r)
         for (std::size_t c = 0; c < columns.size(); ++c) {
             TableCell cell;
@@ -357,7 +424,8 @@ bool inLaterColumn(const std::vector<Row> &rows, std::size_t first, std::size_t 
 
 } // namespace
 
-std::vector<PageTable> FindAlignedTables(const LineList &lines) {
+std::vector<PageTable> FindAlignedTables(const LineList &lines,
+                                         const std::vector<const PageRule *> &parting) {
     std::vector<PageTable> tables;
     std::vector<Row> rows = rowsOf(lines);
     std::size_t i = 0;
@@ -384,11 +452,11 @@ std::vector<PageTable> FindAlignedTables(const LineList &lines) {
         const std::size_t plain = blockEnd(false), longer = blockEnd(true);
         PageTable table;
         std::size_t end = longer;
-        bool found =
-            longer > plain && tableOf(rows, i, longer, table) && table.columnEdges.size() == 3;
+        bool found = longer > plain && tableOf(rows, i, longer, table, {}, parting) &&
+                     table.columnEdges.size() == 3;
         if (!found) {
             end = plain;
-            found = end - i >= kLeastRows && tableOf(rows, i, end, table);
+            found = end - i >= kLeastRows && tableOf(rows, i, end, table, {}, parting);
         }
         if (found) {
             tables.push_back(std::move(table));
@@ -398,6 +466,88 @@ std::vector<PageTable> FindAlignedTables(const LineList &lines) {
         }
     }
     return tables;
+}
+
+bool FindAlignedTableBetweenRules(const LineList &lines, const std::vector<double> &rules,
+                                  double left, double right, PageTable &table) {
+    std::vector<Row> rows = rowsOf(lines);
+    if (rules.size() < 2)
+        return false;
+    // Rows above the top rule that may head the columns.
+    const auto firstInside = std::find_if(
+        rows.begin(), rows.end(), [&rules](const Row &row) { return row.base > rules.front(); });
+    const std::size_t first = static_cast<std::size_t>(firstInside - rows.begin());
+    if (first == rows.size())
+        return false;
+    // Text close under the top rule and over the bottom one, none reaching up through a rule, and
+    // some between each two rules: the rules frame rows of text, not a page's parts.
+    if (rows[first].top - rules.front() > kMostRuleRoomEms * rows[first].size ||
+        rules.back() - rows.back().bottom > kMostRuleRoomEms * rows.back().size)
+        return false;
+    for (std::size_t k = 0; k + 1 < rules.size(); ++k) {
+        const bool filled = std::any_of(rows.begin(), rows.end(), [&](const Row &row) {
+            return row.base > rules[k] && row.base < rules[k + 1];
+        });
+        if (!filled)
+            return false;
+    }
+    for (std::size_t i = first; i < rows.size(); ++i)
+        for (double y : rules)
+            if (y > rows[i].top + kThroughTextEms * rows[i].size && y < rows[i].base)
+                return false;
+    if (!tableOf(rows, first, rows.size(), table, rules))
+        return false;
+    table.columnEdges.front() = std::min(table.columnEdges.front(), left);
+    table.columnEdges.back() = std::max(table.columnEdges.back(), right);
+
+    // Heads set over the columns just above the top rule, several pieces to a row and no prose,
+    // are the table's first rows.
+    std::size_t heads = 0;
+    double below = rules.front();
+    while (heads < first && heads < static_cast<std::size_t>(kMostHeadRows)) {
+        const Row &row = rows[first - heads - 1];
+        const bool prose = std::any_of(row.pieces.begin(), row.pieces.end(),
+                                       [](const Piece &p) { return p.words >= kProseWords; });
+        if (row.pieces.size() < 2 || prose || below - row.bottom > kMostRuleRoomEms * row.size ||
+            row.bottom > rules.front())
+            break;
+        below = row.top;
+        ++heads;
+    }
+    if (heads == 0)
+        return true;
+    std::vector<double> edges;
+    for (std::size_t k = first - heads; k < first; ++k)
+        edges.push_back(k == first - heads ? rows[k].top - kOuterRoom
+                                           : (rows[k - 1].bottom + rows[k].top) / 2);
+    table.rowEdges.insert(table.rowEdges.begin(), edges.begin(), edges.end());
+    for (TableCell &cell : table.cells)
+        cell.row += static_cast<int>(heads);
+    // A head over several columns spans them.
+    const std::size_t columns = table.columnEdges.size() - 1;
+    const auto columnAt = [&table, columns](double x) {
+        const auto it =
+            std::upper_bound(table.columnEdges.begin() + 1, table.columnEdges.end() - 1, x);
+        return std::min(static_cast<std::size_t>(it - table.columnEdges.begin() - 1), columns - 1);
+    };
+    for (std::size_t r = 0; r < heads; ++r) {
+        std::vector<bool> joined(columns, false); // column c runs on into c + 1
+        for (const Piece &p : rows[first - heads + r].pieces)
+            for (std::size_t c = columnAt(p.left); c < columnAt(p.right); ++c)
+                joined[c] = true;
+        for (std::size_t c = 0; c < columns;) {
+            std::size_t end = c + 1;
+            while (joined[end - 1])
+                ++end;
+            TableCell cell;
+            cell.row = static_cast<int>(r);
+            cell.column = static_cast<int>(c);
+            cell.columnSpan = static_cast<int>(end - c);
+            table.cells.push_back(cell);
+            c = end;
+        }
+    }
+    return true;
 }
 
 } // namespace quillmark

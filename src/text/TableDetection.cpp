@@ -1,5 +1,6 @@
 #include "text/TableDetection.h"
 
+#include "text/AcrossRuledTables.h"
 #include "text/AlignedTables.h"
 #include "text/LineAssembly.h"
 #include "text/RuledTables.h"
@@ -175,7 +176,19 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
         carveWithInner(lines, table);
         tables.push_back(std::move(table));
     }
-    for (PageTable &table : FindAlignedTables(lines)) {
+    for (PageTable &table : FindAcrossRuledTables(lines, rules, tables)) {
+        carve(lines, table);
+        tables.push_back(std::move(table));
+    }
+    // Rules across that no table took may still part a head from the rows below it.
+    std::set<int> used;
+    for (const PageTable &table : tables)
+        used.insert(table.usedRules.begin(), table.usedRules.end());
+    std::vector<const PageRule *> parting;
+    for (std::size_t i = 0; i < rules.rules.size(); ++i)
+        if (rules.rules[i].horizontal && rules.rules[i].drawn && !used.count(static_cast<int>(i)))
+            parting.push_back(&rules.rules[i]);
+    for (PageTable &table : FindAlignedTables(lines, parting)) {
         carve(lines, table);
         tables.push_back(std::move(table));
     }

@@ -355,6 +355,19 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     EXPECT_FALSE(Contains(xml, "w:val=\"single\"")) << xml;
     const std::string words = test::RunText(xml);
     EXPECT_LT(words.find("Total"), words.find("Bolts")) << words;
+
+    // A head ruled off from rows that leave its last column empty: the rows that fill fewer
+    // columns are rows of their own, not the head's text wrapped.
+    std::string ruledHead = "0.5 w " + line(72, 696, 560, 696);
+    const char *head[4] = {"First", "Last", "Status", "Notes"};
+    for (int c = 0; c < 4; ++c)
+        ruledHead += text(72 + 120 * c, 700, head[c]);
+    for (int r = 1; r < 3; ++r)
+        ruledHead += text(72, 700 - 12 * r, "LINDA") + text(192, 700 - 12 * r, "JONES") +
+                     text(312, 700 - 12 * r, "Owner");
+    const std::string headed = flow(ruledHead);
+    EXPECT_EQ(CountOf(headed, "<w:tbl>"), 1u) << headed;
+    EXPECT_EQ(CountOf(headed, "<w:tr>"), 3u) << headed;
 }
 
 TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
@@ -383,6 +396,53 @@ TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
     const std::string table = longer.substr(0, longer.find("</w:tbl>"));
     EXPECT_TRUE(Contains(table, "Building Springfield")) << longer;
     EXPECT_TRUE(Contains(table, ">Jane</w:t>")) << longer;
+}
+
+// Tables ruled across only, no rules down: their columns come from the text between the rules.
+TEST(TableDetectionTest, TablesRuledAcrossOnlyTakeTheirColumnsFromTheText) {
+    struct Case {
+        const char *name;
+        std::string content;
+        int rows;
+        const char *expected; // markup the table must hold
+    };
+    const char *cells[4][3] = {{"Thickness", "Velocity", "Cases"},
+                               {"10.125", "5, 6, 7", "3"},
+                               {"20.25", "4, 5", "2"},
+                               {"40.05", "6", "1"}};
+    // Text rows 14 pt apart from 700 down; columns at 72, 200, 328.
+    std::string rows;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows += text(72 + 128 * c, 700 - 14 * r - (r > 0 ? 4 : 0), cells[r][c]);
+    // A double rule on top, a rule under the head and one at the foot.
+    const std::string booktabs = "0.5 w " + line(70, 712, 420, 712) + line(70, 710, 420, 710) +
+                                 line(70, 694, 420, 694) + line(70, 650, 420, 650) + rows;
+    // A rule under each row, each drawn in two pieces that meet.
+    std::string everyRow = "1 w ";
+    for (double y : {712.0, 694.0, 680.0, 666.0, 650.0})
+        everyRow += line(70, y, 190, y) + line(190, y, 420, y);
+    // Heads set above the top rule, the first over the two last columns.
+    const std::string headsAbove = booktabs + text(250, 716, "Measured") + text(72, 716, "Set");
+    const Case cases[] = {
+        {"top, head and foot rules", booktabs, 4, "<w:bottom w:val=\"single\" w:sz=\"4\""},
+        {"a rule under each row in pieces", everyRow + rows, 4,
+         "<w:top w:val=\"single\" w:sz=\"8\""},
+        {"heads over the columns above the top rule", headsAbove, 5, "<w:gridSpan w:val=\"2\"/>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.content);
+        ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), static_cast<std::size_t>(c.rows)) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:gridCol "), 3u) << xml;
+        EXPECT_TRUE(Contains(xml, c.expected)) << xml;
+        EXPECT_TRUE(Contains(xml, "<w:left w:val=\"nil\"/>")) << xml;
+        const std::string words = test::RunText(xml);
+        EXPECT_LT(words.find("Cases"), words.find("10.125")) << words;
+        // The rules are the table's borders, not drawn again.
+        EXPECT_FALSE(Contains(xml, "<w:pict>")) << xml;
+    }
 }
 
 // White cell backgrounds painted edge to edge, two columns by three rows, and no rule drawn; the
@@ -501,7 +561,28 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
         chart += line(72, y, 372, y);
     for (int i = 0; i < 3; ++i)
         chart += text(228, 686 - 20 * i, "Series");
+    // Rules across two columns of prose, and across a numbered list.
+    std::string ruledProse = "0.5 w " + line(70, 712, 560, 712) + line(70, 640, 560, 640) +
+                             line(70, 560, 560, 560) + prose;
+    for (int i = 0; i < 5; ++i)
+        ruledProse += text(72, 620 - 12 * i, "the quick brown fox jumps over the lazy dog") +
+                      text(330, 620 - 12 * i, "and runs across the wide green field again");
+    std::string ruledList = "0.5 w ";
+    for (int i = 0; i < 5; ++i) {
+        ruledList += line(70, 712 - 16 * i, 420, 712 - 16 * i);
+        ruledList +=
+            text(72, 700 - 16 * i, std::to_string(i + 1) + ".") + text(96, 700 - 16 * i, "Item");
+    }
+    // A chart's grid lines across, its axis labels beside them and a few values between.
+    std::string gridLines = "0.5 w ";
+    for (int i = 0; i < 5; ++i)
+        gridLines += line(100, 700 - 30 * i, 400, 700 - 30 * i) +
+                     text(72, 697 - 30 * i, std::to_string(100 - 25 * i));
+    gridLines += text(150, 660, "42") + text(300, 630, "17");
     const Case cases[] = {{"two-column prose", prose},
+                          {"prose between rules across", ruledProse},
+                          {"numbered list between rules across", ruledList},
+                          {"chart grid lines across", gridLines},
                           {"box form", form},
                           {"chart grid with its legend", chart},
                           {"two columns", twoColumns},
