@@ -25,8 +25,10 @@ constexpr double kMostIndentEms = 6.0;
 constexpr double kFullLineShare = 0.12;
 // Room past the PDF's right edge for a paragraph's lines, as a share of their width.
 constexpr double kRightRoomShare = 0.04;
+// A centred line this share of the column's text width wide is full.
+constexpr double kFullCentredShare = 0.85;
 // Sizes within this share are one size.
-constexpr double kSameSizeShare = 0.1;
+constexpr double kSameSizeShare = 0.08;
 // A heading is at least this much larger than the running text, or bold at its size.
 constexpr double kHeadingShare = 1.15;
 constexpr double kLevelOneShare = 1.6;
@@ -122,8 +124,10 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     const bool centred = std::fabs(centrePrev - centreCur) <= 2 * kSameEdge &&
                          prev.left > edges.textLeft + 2 * cur.size &&
                          cur.left > edges.textLeft + 2 * cur.size;
+    // Centred lines go on one paragraph only where the first of them is full: lines broken short
+    // by hand (a title, names and addresses) keep their breaks.
     if (centred)
-        return true;
+        return prev.right - prev.left >= kFullCentredShare * (edges.textRight - edges.textLeft);
     const double fullTolerance =
         std::max(2 * cur.size, kFullLineShare * (edges.textRight - edges.textLeft));
     if (prev.right < edges.textRight - fullTolerance)

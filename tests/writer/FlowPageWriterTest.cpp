@@ -51,6 +51,18 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
     EXPECT_TRUE(Contains(xml, "in X-Ray of")) << xml;
 }
 
+// Centred lines broken short by hand (a name over its address) stay a paragraph each: joined,
+// Word would break them where it likes.
+TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
+    const std::string body = "BT /F1 10 Tf 72 560 Td (Body text of this page that runs on from "
+                             "margin to margin, wide) Tj 0 -12 Td (and on.) Tj ET ";
+    const std::string xml = flow("BT /F1 10 Tf 211.6 700 Td (Ann Author) Tj -30.55 -12 Td "
+                                 "(University of Somewhere) Tj ET " +
+                                 body);
+    EXPECT_TRUE(Contains(xml, ">Ann Author</w:t>")) << xml;
+    EXPECT_TRUE(Contains(xml, ">University of Somewhere</w:t>")) << xml;
+}
+
 } // namespace
 } // namespace quillmark
 
