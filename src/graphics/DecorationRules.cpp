@@ -37,15 +37,6 @@ Decoration decorationOf(const PageRule &rule, const TextCharRecord &r) {
     return Decoration::None;
 }
 
-bool drawn(const GraphicsList &graphics, const PageRule &rule) {
-    if (rule.graphic < 0 || static_cast<std::size_t>(rule.graphic) >= graphics.size() ||
-        rule.subpath < 0)
-        return false;
-    const std::vector<PathSegment> &s = graphics[static_cast<std::size_t>(rule.graphic)]->segments;
-    return static_cast<std::size_t>(rule.subpath) < s.size() &&
-           !s[static_cast<std::size_t>(rule.subpath)].ignored;
-}
-
 } // namespace
 
 void TakeDecorationRules(CharacterList &records, const PageRules &rules, GraphicsList &graphics) {
@@ -56,7 +47,8 @@ void TakeDecorationRules(CharacterList &records, const PageRules &rules, Graphic
     std::set<std::pair<int, int>> taken;
     for (const PageRule &rule : rules.rules) {
         if (!rule.drawn || !rule.horizontal || rule.width > kThickestDecoration || rule.dashed ||
-            rulesOfSubpath[{rule.graphic, rule.subpath}] != 1 || !drawn(graphics, rule))
+            rulesOfSubpath[{rule.graphic, rule.subpath}] != 1 ||
+            !SubpathDrawn(graphics, rule.graphic, rule.subpath))
             continue;
         // The characters over the rule on the baseline nearest above it that it decorates.
         TextCharRecord *nearest = nullptr;

@@ -211,6 +211,14 @@ void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
     LeaveOutSubpaths(graphics, dropped);
 }
 
+bool SubpathDrawn(const GraphicsList &graphics, int graphic, int subpath) {
+    if (graphic < 0 || static_cast<std::size_t>(graphic) >= graphics.size() || subpath < 0)
+        return false;
+    const std::vector<PathSegment> &s = graphics[static_cast<std::size_t>(graphic)]->segments;
+    return static_cast<std::size_t>(subpath) < s.size() &&
+           !s[static_cast<std::size_t>(subpath)].ignored;
+}
+
 void LeaveOutSubpaths(GraphicsList &graphics, const std::set<std::pair<int, int>> &subpaths) {
     std::set<int> touched;
     for (const auto &[graphic, subpath] : subpaths) {

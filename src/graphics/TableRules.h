@@ -23,6 +23,9 @@ PageRules CollectPageRules(const GraphicsList &graphics);
 void DropTableGraphics(GraphicsList &graphics, const PageRules &rules,
                        const std::vector<PageTable> &tables);
 
+// Whether the subpath starting at segment `subpath` of graphic `graphic` is still drawn.
+bool SubpathDrawn(const GraphicsList &graphics, int graphic, int subpath);
+
 // Leaves each (graphic, first segment) subpath out of the drawing.
 void LeaveOutSubpaths(GraphicsList &graphics, const std::set<std::pair<int, int>> &subpaths);
 

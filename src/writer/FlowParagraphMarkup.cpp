@@ -38,7 +38,8 @@ bool sameFormat(const TextCharRecord &a, const TextCharRecord &b) {
            std::equal(a.color, a.color + 3, b.color) && a.bold == b.bold && a.italic == b.italic &&
            a.smallCaps == b.smallCaps && a.invisible == b.invisible &&
            offsetHalfPoints(a) == offsetHalfPoints(b) && a.underline == b.underline &&
-           a.strike == b.strike;
+           a.strike == b.strike && a.shaded == b.shaded &&
+           (!a.shaded || std::equal(a.shading, a.shading + 3, b.shading));
 }
 
 bool isSpace(char c) {
@@ -132,6 +133,12 @@ void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
         out.Start("w:strike").Attribute("w:val", "true").End();
     if (r.underline)
         out.Start("w:u").Attribute("w:val", "single").End();
+    if (r.shaded)
+        out.Start("w:shd")
+            .Attribute("w:val", "clear")
+            .Attribute("w:color", "auto")
+            .Attribute("w:fill", HexColor(r.shading))
+            .End();
     if (spacingTwips != 0)
         out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
     if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)

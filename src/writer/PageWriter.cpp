@@ -7,6 +7,7 @@
 #include "graphics/PictureWriter.h"
 #include "graphics/RulePieces.h"
 #include "graphics/TableRules.h"
+#include "graphics/TextHighlights.h"
 #include "text/AccentMarks.h"
 #include "text/DuplicateText.h"
 #include "text/FigureText.h"
@@ -490,6 +491,7 @@ int WritePage(CConverterSession &session) {
         DropTableGraphics(*graphics, rules, layout.tables);
     if (flowing && graphics) {
         TakeDecorationRules(session.PageRecords(), rules, *graphics);
+        TakeTextHighlights(session.PageRecords(), rules, *graphics);
         JoinRulePieces(*graphics);
     }
     if (flowing)

@@ -19,12 +19,6 @@ namespace {
 constexpr int kBlankLineTwips = 200;
 constexpr int kBlankFontHalfPoints = 20;
 
-std::string hexColor(const unsigned char (&color)[4]) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", color[0], color[1], color[2]);
-    return buffer;
-}
-
 // A tab stop in whole points from the column edge, in twentieths of a point; clamped so that a
 // wild coordinate cannot overflow.
 int tabPositionTwips(double stop, double columnLeft) {
@@ -185,9 +179,15 @@ bool sameRunProperties(const TextCharRecord &a, const TextCharRecord &b) {
 
 } // namespace
 
+std::string HexColor(const unsigned char *rgb) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+    return buffer;
+}
+
 void AppendRunFace(MarkupFragment &out, const TextCharRecord &record) {
     appendFontAndSize(out, record.fontName, WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
-    out.Start("w:color").Attribute("w:val", hexColor(record.color)).End();
+    out.Start("w:color").Attribute("w:val", HexColor(record.color)).End();
     if (record.bold)
         out.Start("w:b").Attribute("w:val", "true").End();
     if (record.italic)
@@ -219,7 +219,7 @@ void AppendPageFrame(MarkupFragment &out, const PageFrame &frame) {
 void AppendTransparentFill(MarkupFragment &out, const unsigned char (&color)[4]) {
     out.Start("w14:textFill").Open();
     out.Start("w14:solidFill").Open();
-    out.Start("w14:srgbClr").Attribute("w14:val", hexColor(color)).Open();
+    out.Start("w14:srgbClr").Attribute("w14:val", HexColor(color)).Open();
     out.Start("w14:alpha").Attribute("w14:val", "99999").End();
     out.Close();
     out.Close();

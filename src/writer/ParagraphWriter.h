@@ -5,6 +5,7 @@
 #include "text/TextCharRecord.h"
 
 #include <functional>
+#include <string>
 
 namespace quillmark {
 
@@ -45,6 +46,9 @@ void WriteRuns(CMarkup &xml, const std::vector<TextCharRecord *> &records);
 // the bytes instead of formatting them again.
 // The run properties of a record's face: font, size, colour, weight and slant.
 void AppendRunFace(MarkupFragment &out, const TextCharRecord &record);
+
+// A colour's first three bytes (red, green, blue) as six hexadecimal digits, "1F2E3D".
+std::string HexColor(const unsigned char *rgb);
 
 // A paragraph's w:spacing: `beforeTwips` above it, nothing after, lines of exactly `lineTwips`.
 void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips);
