@@ -134,11 +134,7 @@ void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
     if (r.underline)
         out.Start("w:u").Attribute("w:val", "single").End();
     if (r.shaded)
-        out.Start("w:shd")
-            .Attribute("w:val", "clear")
-            .Attribute("w:color", "auto")
-            .Attribute("w:fill", HexColor(r.shading))
-            .End();
+        AppendShading(out, r.shading);
     if (spacingTwips != 0)
         out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
     if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)

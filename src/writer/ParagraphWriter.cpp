@@ -185,6 +185,14 @@ std::string HexColor(const unsigned char *rgb) {
     return buffer;
 }
 
+void AppendShading(MarkupFragment &out, const unsigned char *rgb) {
+    out.Start("w:shd")
+        .Attribute("w:val", "clear")
+        .Attribute("w:color", "auto")
+        .Attribute("w:fill", HexColor(rgb))
+        .End();
+}
+
 void AppendRunFace(MarkupFragment &out, const TextCharRecord &record) {
     appendFontAndSize(out, record.fontName, WholeHalfPoints(record.fontSize, kLeastFontHalfPoints));
     out.Start("w:color").Attribute("w:val", HexColor(record.color)).End();

@@ -50,6 +50,9 @@ void AppendRunFace(MarkupFragment &out, const TextCharRecord &record);
 // A colour's first three bytes (red, green, blue) as six hexadecimal digits, "1F2E3D".
 std::string HexColor(const unsigned char *rgb);
 
+// A plain fill of colour `rgb` behind a run or a cell.
+void AppendShading(MarkupFragment &out, const unsigned char *rgb);
+
 // A paragraph's w:spacing: `beforeTwips` above it, nothing after, lines of exactly `lineTwips`.
 void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips);
 

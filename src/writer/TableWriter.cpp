@@ -27,12 +27,6 @@ constexpr int kEmptyLineTwips = 20;
 // Text may end this far below its row, in points, and still fit it.
 constexpr double kRoundingRoom = 0.5;
 
-std::string hexColor(const RuleColor &c) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", c[0], c[1], c[2]);
-    return buffer;
-}
-
 void appendBorder(MarkupFragment &out, const char *side, const CellBorder &border) {
     out.Start(side);
     if (!border.present) {
@@ -44,7 +38,7 @@ void appendBorder(MarkupFragment &out, const char *side, const CellBorder &borde
     out.Attribute("w:val", border.dashed ? "dashed" : "single")
         .Attribute("w:sz", eighths)
         .Attribute("w:space", "0")
-        .Attribute("w:color", hexColor(border.color))
+        .Attribute("w:color", HexColor(border.color.data()))
         .End();
 }
 
@@ -291,11 +285,7 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
             appendBorder(out, "w:right", cell.right);
             out.Close();
             if (cell.shaded)
-                out.Start("w:shd")
-                    .Attribute("w:val", "clear")
-                    .Attribute("w:color", "auto")
-                    .Attribute("w:fill", hexColor(cell.fill))
-                    .End();
+                AppendShading(out, cell.fill.data());
             out.Start("w:vAlign").Attribute("w:val", "top").End();
             out.Close();
             if (first)
