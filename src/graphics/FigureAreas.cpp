@@ -35,21 +35,25 @@ int marksOf(const PageGraphic &path) {
     int marks = 0;
     PointF current{};
     for (const PathSegment &segment : path.segments) {
-        if (segment.ignored) {
-            current = EndPoint(segment);
-            continue;
-        }
-        if (segment.kind == PathSegment::Curve) {
+        const double dx = std::fabs(segment.points[0].x - current.x);
+        const double dy = std::fabs(segment.points[0].y - current.y);
+        if (!segment.ignored &&
+            (segment.kind == PathSegment::Curve ||
+             (segment.kind == PathSegment::Line && dx > kSlant * dy && dy > kSlant * dx)))
             ++marks;
-        } else if (segment.kind == PathSegment::Line) {
-            const double dx = std::fabs(segment.points[0].x - current.x);
-            const double dy = std::fabs(segment.points[0].y - current.y);
-            if (dx > kSlant * dy && dy > kSlant * dx)
-                ++marks;
-        }
         current = EndPoint(segment);
     }
     return marks;
+}
+
+// What a path draws on the page, when it draws anything.
+bool drawsShape(const PageGraphic &graphic) {
+    return graphic.isPath && HasShape(graphic);
+}
+
+FigureArea areaOf(const PageGraphic &path) {
+    const DeviceBox box = BoundsOf(path);
+    return {box[0], box[1], box[2], box[3]};
 }
 
 bool near(const FigureArea &a, const FigureArea &b, double gap) {
@@ -80,15 +84,15 @@ std::vector<FigureArea> FindFigureAreas(const GraphicsList &graphics) {
     std::vector<Cluster> clusters;
     for (const auto &graphic : graphics) {
         const PageGraphic &path = *graphic;
-        if (!path.isPath || path.segments.empty())
+        if (!drawsShape(path))
             continue;
-        const auto &[x, y, width, height] = path.boundingBox;
-        if (!std::isfinite(width * height) || width * height > kMostPageShare * pageArea)
+        const double covered = path.boundingBox[2] * path.boundingBox[3];
+        if (!std::isfinite(covered) || covered > kMostPageShare * pageArea)
             continue;
         const int marks = marksOf(path);
         if (marks == 0)
             continue;
-        Cluster added{{x, y, x + width, y + height}, marks};
+        Cluster added{areaOf(path), marks};
         // Join every cluster the path reaches, then keep the union once.
         for (auto it = clusters.begin(); it != clusters.end();) {
             if (near(it->box, added.box, kJoinGap)) {
@@ -113,13 +117,11 @@ std::vector<FigureArea> FindFigureAreas(const GraphicsList &graphics) {
         const FigureArea drawing = area;
         const double width = drawing.right - drawing.left, height = drawing.bottom - drawing.top;
         for (const auto &graphic : graphics) {
-            const PageGraphic &path = *graphic;
-            if (!path.isPath || path.segments.empty())
+            if (!drawsShape(*graphic))
                 continue;
-            const auto &[x, y, w, h] = path.boundingBox;
-            const FigureArea box{x, y, x + w, y + h};
-            if (w <= kMostGrowth * width && h <= kMostGrowth * height &&
-                near(drawing, box, kJoinGap))
+            const FigureArea box = areaOf(*graphic);
+            if (box.right - box.left <= kMostGrowth * width &&
+                box.bottom - box.top <= kMostGrowth * height && near(drawing, box, kJoinGap))
                 unite(area, box);
         }
     }

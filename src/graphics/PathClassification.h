@@ -62,4 +62,12 @@ inline bool HasShape(const PageGraphic &path) {
     return path.boundingBox[0] != kEmptyPathBox && path.boundingBox[1] != kEmptyPathBox;
 }
 
+// The box (left, top, right, bottom) a path's drawing or an image's frame covers on the page.
+inline DeviceBox BoundsOf(const PageGraphic &g) {
+    if (g.isPath)
+        return {g.boundingBox[0], g.boundingBox[1], g.boundingBox[0] + g.boundingBox[2],
+                g.boundingBox[1] + g.boundingBox[3]};
+    return {g.frameX, g.frameY, g.frameX + g.frameWidth, g.frameY + g.frameHeight};
+}
+
 } // namespace quillmark

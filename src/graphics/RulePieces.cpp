@@ -81,13 +81,6 @@ bool sameLine(const Piece &a, const Piece &b) {
            std::fabs(a.thickness - b.thickness) < kSameLine;
 }
 
-DeviceBox boxOf(const PageGraphic &g) {
-    if (g.isPath)
-        return {g.boundingBox[0], g.boundingBox[1], g.boundingBox[0] + g.boundingBox[2],
-                g.boundingBox[1] + g.boundingBox[3]};
-    return {g.frameX, g.frameY, g.frameX + g.frameWidth, g.frameY + g.frameHeight};
-}
-
 bool overlap(const DeviceBox &a, const DeviceBox &b) {
     return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
 }
@@ -99,12 +92,12 @@ bool coveredBetween(const GraphicsList &graphics, std::size_t first, std::size_t
     if (later - first > kMostBetween)
         return true;
     const PageGraphic &piece = *graphics[later];
-    const DeviceBox moved = boxOf(piece);
+    const DeviceBox moved = BoundsOf(piece);
     for (std::size_t i = first + 1; i < later; ++i) {
         const PageGraphic &g = *graphics[i];
         if (g.isPath && (!HasShape(g) || (samePaint(g, piece) && g.opacity >= 1 && !g.masked)))
             continue;
-        if (overlap(boxOf(g), moved))
+        if (overlap(BoundsOf(g), moved))
             return true;
     }
     return false;
@@ -212,7 +205,7 @@ void JoinRulePieces(GraphicsList &graphics) {
             continue;
         for (std::size_t r : runs) {
             const PageGraphic &rule = *graphics[r];
-            const DeviceBox box = boxOf(rule);
+            const DeviceBox box = BoundsOf(rule);
             if (rule.fill && samePaint(rule, *graphics[i]) && dot[0] >= box[0] - kSameLine &&
                 dot[2] <= box[2] + kSameLine && dot[1] >= box[1] - kSameLine &&
                 dot[3] <= box[3] + kSameLine) {

@@ -1,6 +1,7 @@
 #include "text/AcrossRuledTables.h"
 
 #include "text/AlignedTables.h"
+#include "text/RuledTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,7 @@ bool sameLength(const Across &a, const Across &b) {
 
 bool meetsRuleDown(const PageRule &across, const std::vector<PageRule> &all) {
     return std::any_of(all.begin(), all.end(), [&across](const PageRule &down) {
-        const double tolerance = kRulesMeet + (across.width + down.width) / 2;
-        return !down.horizontal && down.drawn && down.position >= across.from - tolerance &&
-               down.position <= across.to + tolerance && across.position >= down.from - tolerance &&
-               across.position <= down.to + tolerance;
+        return !down.horizontal && down.drawn && RulesMeet(across, down);
     });
 }
 

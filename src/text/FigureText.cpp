@@ -1,6 +1,7 @@
 #include "text/FigureText.h"
 
 #include "text/OverlappingLines.h"
+#include "text/TextUtil.h"
 
 #include <algorithm>
 
@@ -37,9 +38,7 @@ std::vector<RotatedLine> TakeFigureLines(LineList &lines, const std::vector<Figu
             line.clear();
         }
     }
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const LineGroup &line) { return line.empty(); }),
-                lines.end());
+    DropEmptyLines(lines);
     return boxes;
 }
 

@@ -42,17 +42,6 @@ struct UnionFind {
     void join(int a, int b) { parent[static_cast<std::size_t>(find(a))] = find(b); }
 };
 
-bool meet(const PageRule &a, const PageRule &b) {
-    const double tolerance = kRulesMeet + (a.width + b.width) / 2;
-    if (a.horizontal == b.horizontal)
-        return std::fabs(a.position - b.position) <= kSameRuleEdge && a.from <= b.to + tolerance &&
-               b.from <= a.to + tolerance;
-    const PageRule &h = a.horizontal ? a : b;
-    const PageRule &v = a.horizontal ? b : a;
-    return v.position >= h.from - tolerance && v.position <= h.to + tolerance &&
-           h.position >= v.from - tolerance && h.position <= v.to + tolerance;
-}
-
 // Positions within kSameRuleEdge of each other, averaged, ascending.
 std::vector<double> clusterPositions(std::vector<double> positions) {
     std::sort(positions.begin(), positions.end());
@@ -430,7 +419,7 @@ std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules) {
     UnionFind sets(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         for (std::size_t j = i + 1; j < all.size(); ++j)
-            if (marks[i] == marks[j] && all[i].drawn == all[j].drawn && meet(all[i], all[j]))
+            if (marks[i] == marks[j] && all[i].drawn == all[j].drawn && RulesMeet(all[i], all[j]))
                 sets.join(static_cast<int>(i), static_cast<int>(j));
     std::vector<std::vector<int>> groups(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -476,6 +465,17 @@ std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules) {
     std::sort(tables.begin(), tables.end(),
               [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });
     return tables;
+}
+
+bool RulesMeet(const PageRule &a, const PageRule &b) {
+    const double tolerance = kRulesMeet + (a.width + b.width) / 2;
+    if (a.horizontal == b.horizontal)
+        return std::fabs(a.position - b.position) <= kSameRuleEdge && a.from <= b.to + tolerance &&
+               b.from <= a.to + tolerance;
+    const PageRule &h = a.horizontal ? a : b;
+    const PageRule &v = a.horizontal ? b : a;
+    return v.position >= h.from - tolerance && v.position <= h.to + tolerance &&
+           h.position >= v.from - tolerance && h.position <= v.to + tolerance;
 }
 
 } // namespace quillmark

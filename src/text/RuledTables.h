@@ -17,4 +17,8 @@ namespace quillmark {
 // without borders (not `ruled`).
 std::vector<PageTable> FindRuledGrids(const PageRules &rules);
 
+// Whether two rules meet: crossing or touching within kRulesMeet (and their half widths), or
+// lying on one grid edge and overlapping there.
+bool RulesMeet(const PageRule &a, const PageRule &b);
+
 } // namespace quillmark

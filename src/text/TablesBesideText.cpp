@@ -1,5 +1,7 @@
 #include "text/TablesBesideText.h"
 
+#include "text/TextUtil.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -29,26 +31,31 @@ bool inTableBand(const LineGroup &line, const PageTable &table) {
     return overlap >= 0.5 * (head.lineBottom - head.lineTop);
 }
 
-// The lines beside the table on one side, if they make a block of their own; indices into lines.
-std::vector<std::size_t> blockBeside(const LineList &lines, const PageTable &table, bool left) {
-    std::vector<std::size_t> block;
+// Lines beside a table and the box they fill.
+struct Block {
+    std::vector<std::size_t> lines; // indices into the page's lines
+    double top = 1e9, bottom = -1e9, from = 1e9, to = -1e9;
+};
+
+// The lines beside the table on one side, if they make a block of their own; else no lines.
+Block blockBeside(const LineList &lines, const PageTable &table, bool left) {
+    Block block;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineGroup &line = lines[i];
         if (line.empty() || !inTableBand(line, table))
             continue;
         if (left ? lineRight(line) < table.Left() : lineLeft(line) > table.Right())
-            block.push_back(i);
+            block.lines.push_back(i);
     }
-    if (block.size() < kLeastBlockLines)
+    if (block.lines.size() < kLeastBlockLines)
         return {};
-    double top = 1e9, bottom = -1e9, from = 1e9, to = -1e9;
     std::vector<double> baselines;
-    for (std::size_t i : block) {
+    for (std::size_t i : block.lines) {
         const TextCharRecord &head = *lines[i].front();
-        top = std::min(top, head.lineTop);
-        bottom = std::max(bottom, head.lineBottom);
-        from = std::min(from, lineLeft(lines[i]));
-        to = std::max(to, lineRight(lines[i]));
+        block.top = std::min(block.top, head.lineTop);
+        block.bottom = std::max(block.bottom, head.lineBottom);
+        block.from = std::min(block.from, lineLeft(lines[i]));
+        block.to = std::max(block.to, lineRight(lines[i]));
         baselines.push_back(head.base);
     }
     std::sort(baselines.begin(), baselines.end());
@@ -63,13 +70,14 @@ std::vector<std::size_t> blockBeside(const LineList &lines, const PageTable &tab
     const double reach = kRunOnPitches * pitches[pitches.size() / 2];
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineGroup &line = lines[i];
-        if (line.empty() || std::find(block.begin(), block.end(), i) != block.end())
+        if (line.empty() ||
+            std::find(block.lines.begin(), block.lines.end(), i) != block.lines.end())
             continue;
-        if (lineRight(line) < from || lineLeft(line) > to)
+        if (lineRight(line) < block.from || lineLeft(line) > block.to)
             continue;
         const TextCharRecord &head = *line.front();
-        if ((head.lineBottom > top - reach && head.lineTop < top) ||
-            (head.lineTop < bottom + reach && head.lineBottom > bottom))
+        if ((head.lineBottom > block.top - reach && head.lineTop < block.top) ||
+            (head.lineTop < block.bottom + reach && head.lineBottom > block.bottom))
             return {};
     }
     return block;
@@ -79,32 +87,28 @@ std::vector<std::size_t> blockBeside(const LineList &lines, const PageTable &tab
 
 void WrapTablesBesideText(LineList &lines, std::vector<PageTable> &tables) {
     for (PageTable &table : tables) {
-        std::vector<std::size_t> block;
+        Block block;
         bool left = true;
         for (const bool side : {true, false}) {
             block = blockBeside(lines, table, side);
             left = side;
-            if (!block.empty())
+            if (!block.lines.empty())
                 break;
         }
-        if (block.empty())
+        if (block.lines.empty())
             continue;
         TableCell text, inner;
-        double from = 1e9, to = -1e9, top = table.Top(), bottom = table.Bottom();
-        for (std::size_t i : block) {
-            const TextCharRecord &head = *lines[i].front();
-            from = std::min(from, lineLeft(lines[i]));
-            to = std::max(to, lineRight(lines[i]));
-            top = std::min(top, head.lineTop);
-            bottom = std::max(bottom, head.lineBottom);
+        for (std::size_t i : block.lines) {
             text.lines.push_back(std::move(lines[i]));
             lines[i].clear();
         }
         PageTable wrapper;
-        const double middle = left ? (to + table.Left()) / 2 : (table.Right() + from) / 2;
-        wrapper.columnEdges = left ? std::vector<double>{from, middle, table.Right()}
-                                   : std::vector<double>{table.Left(), middle, to};
-        wrapper.rowEdges = {top, bottom};
+        const double middle =
+            left ? (block.to + table.Left()) / 2 : (table.Right() + block.from) / 2;
+        wrapper.columnEdges = left ? std::vector<double>{block.from, middle, table.Right()}
+                                   : std::vector<double>{table.Left(), middle, block.to};
+        wrapper.rowEdges = {std::min(block.top, table.Top()),
+                            std::max(block.bottom, table.Bottom())};
         wrapper.usedRules = table.usedRules;
         wrapper.usedBoxes = table.usedBoxes;
         text.column = left ? 0 : 1;
@@ -113,9 +117,7 @@ void WrapTablesBesideText(LineList &lines, std::vector<PageTable> &tables) {
         wrapper.cells.push_back(left ? std::move(text) : std::move(inner));
         wrapper.cells.push_back(left ? std::move(inner) : std::move(text));
         table = std::move(wrapper);
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const LineGroup &line) { return line.empty(); }),
-                    lines.end());
+        DropEmptyLines(lines);
     }
 }
 

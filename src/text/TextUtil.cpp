@@ -2,6 +2,7 @@
 
 #include "text/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quillmark {
@@ -45,6 +46,12 @@ void PenPosition(const TextCharRecord &r, double &x, double &y) {
     const double f = r.textMatrix[5];
     x = m[0] * e + m[2] * f + m[4];
     y = m[1] * e + m[3] * f + m[5];
+}
+
+void DropEmptyLines(LineList &lines) {
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const LineGroup &line) { return line.empty(); }),
+                lines.end());
 }
 
 } // namespace quillmark

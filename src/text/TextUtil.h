@@ -28,6 +28,9 @@ inline bool IsUpright(const TextCharRecord &record) {
     return record.angle == 0 && !record.verticalWriting;
 }
 
+// Removes the lines that were emptied when their records went elsewhere (a table, a box).
+void DropEmptyLines(LineList &lines);
+
 // Where the character's pen stands on the page (its origin on the baseline), in points: unlike
 // `x` and `base`, meaningful for turned and vertical text too.
 void PenPosition(const TextCharRecord &record, double &x, double &y);

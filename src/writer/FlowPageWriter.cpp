@@ -305,7 +305,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
 
         const std::size_t framedFrom =
             b == count - 1 ? footFrom(placed, layout.pageHeight) : placed.size();
-        for (int n = 0; n < leadingBreaks && !placed.empty(); ++n)
+        for (int n = 0; n < leadingBreaks; ++n)
             writeSpacer(xml, 1, true);
 
         // Where the paragraph above ends, as LibreOffice sets exact lines, from the page's top.

@@ -30,10 +30,8 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 std::optional<double> WrittenEmAdvance(GlyphAdvances &advances, const TextCharRecord &r,
                                        char32_t c) {
-    if (!r.smallCaps)
-        return advances.EmAdvance(r.fontName, r.bold, r.italic, c);
     const bool small = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-    if (!small)
+    if (!r.smallCaps || !small)
         return advances.EmAdvance(r.fontName, r.bold, r.italic, c);
     const std::optional<double> capital =
         advances.EmAdvance(r.fontName, r.bold, r.italic, c - 0x20);

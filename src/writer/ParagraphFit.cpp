@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace quillmark {
@@ -114,7 +115,8 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
     std::vector<double> widths(lines.size());
     for (std::size_t l = 0; l < lines.size(); ++l)
         widths[l] += lines[l].points;
-    double spacing = 0;
+    // The most spacing (below 0: condensing) with which every line still fits its room.
+    double fits = std::numeric_limits<double>::infinity();
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const double room = body - (l == 0 ? p.firstLineIndent : 0) - kSafetyPoints;
         if (lines[l].hyphen > 0) {
@@ -129,12 +131,13 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
         }
         // The reader drops the spacing of a run's last character.
         const int spaced = std::max(lines[l].characters - 1, 1);
-        if (widths[l] > room)
-            spacing = std::min(spacing, (room - widths[l]) / spaced);
+        fits = std::min(fits, (room - widths[l]) / spaced);
     }
-    spacing = std::max(spacing, -kMostCondenseEms * p.fontSize);
-    if (spacing < 0 || lines.size() < 2)
-        return static_cast<int>(std::floor(spacing * kTwipsPerPoint));
+    if (fits < 0)
+        return static_cast<int>(
+            std::floor(std::max(fits, -kMostCondenseEms * p.fontSize) * kTwipsPerPoint));
+    if (lines.size() < 2)
+        return 0;
     // Narrower fonts would take up the next lines' words, and the paragraph would grow shorter
     // than the PDF's: its letters are spaced out by what the PDF's glyphs are wider than the
     // written ones (the stretch of justified lines does not count), as far as every line fits.
@@ -147,12 +150,8 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
     }
     if (glyphCount == 0)
         return 0;
-    double expand = std::min((pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize);
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const int spaced = std::max(lines[l].characters - 1, 1);
-        const double room = body - (l == 0 ? p.firstLineIndent : 0) - kSafetyPoints;
-        expand = std::min(expand, (room - widths[l]) / spaced);
-    }
+    const double expand =
+        std::min({(pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize, fits});
     return static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
 }
 
