@@ -66,13 +66,12 @@ std::vector<TextSection> buildSections(LineList &lines) {
                 continue;
             TextCharRecord &columnHead = *columns[l].front()->front();
             columnHead.columnCount = static_cast<int>(count);
-            if (l > 0) {
-                columnHead.columnBreakBefore = true;
-                // Lines of later columns indent from their column's left edge.
+            // Lines of later columns indent from their column's left edge.
+            if (l > 0)
                 for (LineGroup *line : columns[l])
                     line->front()->columnLeft = regions[l].x;
-            }
             section.columns.push_back(std::move(columns[l]));
+            section.columnIndex.push_back(static_cast<int>(l));
         }
         storeGeometry(*section.columns.front().front()->front(), regions.data(), count);
         sections.push_back(std::move(section));

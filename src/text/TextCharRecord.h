@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,7 +110,6 @@ struct TextCharRecord {
     HeadArray<double, kMaxColumns> columnRights;
     HeadArray<double, kMaxColumns> columnWidths;
     HeadArray<double, kMaxColumnSpaces> columnSpaces;
-    bool columnBreakBefore = false; // column head
 
     double top = 0; // em top of the character's word: baseline minus font size
     // line head
@@ -141,6 +141,15 @@ using LineList = std::vector<LineGroup>;
 // One Word section: its columns, each an ordered list of lines. Non-owning.
 struct TextSection {
     std::vector<std::vector<LineGroup *>> columns;
+    // The Word column each of `columns` fills, left to right. A region without lines has no entry
+    // in `columns` but keeps its Word column, which the writers pass with a column break.
+    std::vector<int> columnIndex;
 };
+
+// The Word column that column `c` of `section` fills (its place among the columns when the section
+// was put together without indices).
+inline int WordColumnOf(const TextSection &section, std::size_t c) {
+    return c < section.columnIndex.size() ? section.columnIndex[c] : static_cast<int>(c);
+}
 
 } // namespace quillmark

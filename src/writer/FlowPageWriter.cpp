@@ -100,8 +100,8 @@ struct TablePlace {
     int column = 0; // InColumn: the section's column that holds it
 };
 
-// The column of a section of columns beside whose text a table stands: the one its middle lies
-// in, or nearest to; -1 when the section's lines do not reach down to the table.
+// The Word column of a section of columns beside whose text a table stands: the one its middle
+// lies in, or nearest to; -1 when the section's lines do not reach down to the table.
 int columnOf(const TextSection &section, const PageTable &table) {
     if (section.columns.size() < 2)
         return -1;
@@ -130,7 +130,7 @@ int columnOf(const TextSection &section, const PageTable &table) {
         const double distance = middle < left ? left - middle : middle > right ? middle - right : 0;
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = static_cast<int>(c);
+            best = WordColumnOf(section, c);
         }
     }
     return best;
@@ -275,7 +275,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             const ColumnParagraphs &column = columns[c];
             if (column.empty())
                 continue;
-            const int at = static_cast<int>(c);
+            const int at = WordColumnOf(section, c);
             if (placed.empty())
                 leadingBreaks = at;
             else

@@ -34,7 +34,6 @@ void clearHeadFields(TextCharRecord &r) {
     r.columnRights = fresh.columnRights;
     r.columnWidths = fresh.columnWidths;
     r.columnSpaces = fresh.columnSpaces;
-    r.columnBreakBefore = fresh.columnBreakBefore;
     r.lineTop = fresh.lineTop;
     r.lineBottom = fresh.lineBottom;
     r.lineTop2 = fresh.lineTop2;

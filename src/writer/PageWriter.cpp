@@ -319,17 +319,14 @@ double FillGapAbove(PageWriterState &state, CMarkup &xml, const LineList &lines,
                           std::max(written, 0.0);
     state.writtenBottoms[r.lineIndex] = bottom;
     state.sectionBottom = std::max(state.sectionBottom, bottom);
-    state.columnBreakPlaced = false;
     for (long k = 0; k < blanks; ++k) {
-        const bool columnBreak = k == 0 && r.columnBreakBefore;
-        WriteBlankParagraph(xml, reference ? *reference : r, columnBreak);
-        if (columnBreak)
-            state.columnBreakPlaced = true;
+        WriteBlankParagraph(xml, reference ? *reference : r, state.columnBreakDue);
+        state.columnBreakDue = false;
     }
     // LibreOffice repeats the spacing above a section's first paragraph at the top of each of
     // its columns, pushing every later column down by it: there the space gets a paragraph of
     // its own.
-    if (opensColumns && blanks == 0 && remainder > 0 && !r.columnBreakBefore) {
+    if (opensColumns && blanks == 0 && remainder > 0 && !state.columnBreakDue) {
         WriteSpacerParagraph(xml, reference ? *reference : r, remainder);
         return 0;
     }
@@ -355,10 +352,25 @@ void writeSections(PageWriterState &state, int pageNumber, const PageLayout &lay
     const int count = static_cast<int>(layout.sections.size());
     for (int i = 0; i < count; ++i) {
         const TextSection &section = layout.sections[static_cast<std::size_t>(i)];
+        const SectionGeometry geometry = SectionGeometryOf(section);
+        // Every Word column the text moves on by takes a break, also a column left empty (its
+        // region had no lines, or they were set apart): else the continuous section balances
+        // the text before it into it.
+        int wordColumn = 0;
+        const auto skipTo = [&](int target) {
+            for (; wordColumn < target; ++wordColumn)
+                WriteColumnBreakParagraph(xml);
+        };
         for (std::size_t c = 0; c < section.columns.size(); ++c) {
             const auto &column = section.columns[c];
             for (std::size_t k = 0; k < column.size(); ++k) {
                 const LineGroup &line = *column[k];
+                if (k == 0) {
+                    const int target = WordColumnOf(section, c);
+                    skipTo(target - 1);
+                    state.columnBreakDue = wordColumn < target;
+                    wordColumn = std::max(wordColumn, target);
+                }
                 const bool opensColumns = c == 0 && k == 0 && section.columns.size() > 1;
                 state.roomRight = ColumnRoomRight(section, *line.front());
                 const double remainder =
@@ -370,7 +382,8 @@ void writeSections(PageWriterState &state, int pageNumber, const PageLayout &lay
                     WriteLineParagraph(xml, line, remainder, state, pageNumber, floatingRuns);
             }
         }
-        WritePageSectionBreak(state, xml, SectionGeometryOf(section), i, count);
+        skipTo(std::clamp(geometry.columnCount, 1, kMaxColumns) - 1);
+        WritePageSectionBreak(state, xml, geometry, i, count);
         // LibreOffice drops the empty section-break paragraph: the next section starts right
         // below this one's longest column.
         state.sectionTop = state.sectionBottom;

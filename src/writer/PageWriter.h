@@ -24,7 +24,7 @@ struct PageWriterState {
     bool lastPage = false; // this page closes the document
     int graphicsPage = -1; // page whose graphics have been written
     int breakPage = -1;    // page of the last section break that starts a new page
-    bool columnBreakPlaced = false;
+    bool columnBreakDue = false; // the next paragraph starts with a column break
     int pageNumber = 0;
     bool closedBody = false; // the page wrote the body-level section properties
     // Points from the current column's right edge to the page's: a line may run on into them

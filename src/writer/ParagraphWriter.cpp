@@ -114,8 +114,9 @@ void WriteLineParagraph(CMarkup &xml, const LineGroup &line, double spacingBefor
     writeMarkProperties(xml, head.fontName, WholeHalfPoints(head.fontSize, kLeastFontHalfPoints));
     xml.LeaveElement();
 
-    if (head.columnBreakBefore && !state.columnBreakPlaced)
+    if (state.columnBreakDue)
         WriteColumnBreak(xml);
+    state.columnBreakDue = false;
     WriteRuns(xml, line);
     if (state.graphicsPage != pageNumber) {
         if (graphicsRuns)
@@ -151,6 +152,18 @@ void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool col
 void WriteSpacerParagraph(CMarkup &xml, const TextCharRecord &reference, double points) {
     // An exact line height of 0 is invalid: a twentieth of a point is the least there is.
     writeEmptyParagraph(xml, reference, std::max(WholeTwips(points), 1), false);
+}
+
+void WriteColumnBreakParagraph(CMarkup &xml) {
+    xml.AddElement("w:p");
+    xml.EnterElement();
+    xml.AddElement("w:pPr");
+    xml.EnterElement();
+    writeLineSpacing(xml, 0, 1);
+    writeMarkProperties(xml, kBlankParagraphFontName, kBlankFontHalfPoints);
+    xml.LeaveElement();
+    WriteColumnBreak(xml);
+    xml.LeaveElement();
 }
 
 void WriteColumnBreak(CMarkup &xml) {

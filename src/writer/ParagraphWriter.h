@@ -33,6 +33,10 @@ void WriteBlankParagraph(CMarkup &xml, const TextCharRecord &reference, bool col
 // An empty paragraph exactly `points` high (at least 0.05), indented like `reference`.
 void WriteSpacerParagraph(CMarkup &xml, const TextCharRecord &reference, double points);
 
+// An empty paragraph of the least height that starts with a column break: it passes a Word
+// column that holds no text.
+void WriteColumnBreakParagraph(CMarkup &xml);
+
 // A run holding a column break.
 void WriteColumnBreak(CMarkup &xml);
 

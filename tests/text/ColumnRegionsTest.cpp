@@ -76,7 +76,8 @@ std::string marked(const LineList &lines) {
     return out;
 }
 
-// Sections separated by "/", columns by "|", lines by " "; "*" marks a column break before a line.
+// Sections separated by "/", columns by "|", lines by " "; a "*" before a column's first line for
+// every Word column the text moves on by to reach it.
 std::string layout(const std::vector<TextSection> &sections) {
     std::string out;
     for (const TextSection &section : sections) {
@@ -85,12 +86,12 @@ std::string layout(const std::vector<TextSection> &sections) {
         for (std::size_t c = 0; c < section.columns.size(); ++c) {
             if (c > 0)
                 out += '|';
+            const int from = c > 0 ? WordColumnOf(section, c - 1) : 0;
+            out.append(static_cast<std::size_t>(WordColumnOf(section, c) - from), '*');
             for (std::size_t k = 0; k < section.columns[c].size(); ++k) {
                 const TextCharRecord &head = *section.columns[c][k]->front();
                 if (k > 0)
                     out += ' ';
-                if (head.columnBreakBefore)
-                    out += '*';
                 out += std::to_string(head.lineIndex);
             }
         }
@@ -208,7 +209,6 @@ TEST(SectionsTest, OneColumnGeometryComesFromTheSectionHeadsTable) {
     buildSections(page.lines);
     EXPECT_EQ(page.head(0).columnCount, 1);
     EXPECT_EQ(page.head(0).columnWidths[0], 0);
-    EXPECT_FALSE(page.head(0).columnBreakBefore);
 
     Page owned({left(0), left(1)});
     owned.head(0).columnCount = 1;
@@ -243,6 +243,19 @@ TEST(SectionsTest, EmptyFirstColumnStartsWithABreakAndMovesTheGeometry) {
     EXPECT_EQ(g.columnWidths[2], kPageWidth - 400);
     EXPECT_EQ(owner.columnWidths[0], 0); // the geometry is not on the section's first line
     EXPECT_EQ(owner.columnLeft, 400);
+}
+
+TEST(SectionsTest, AnEmptyMiddleColumnKeepsItsPlace) {
+    // Lines in the first and the last of three regions: the last column's text passes two
+    // Word columns, not one.
+    Page page({at(0, 60, 60), at(1, 420, 60), at(2, 60, 60)});
+    TextCharRecord &owner = page.head(0);
+    owner.sectFlag = 1;
+    owner.columnCount = 3;
+    owner.regions[0] = {50, 100, 100, 40};
+    owner.regions[1] = {200, 100, 100, 40};
+    owner.regions[2] = {400, 100, 100, 40};
+    EXPECT_EQ(layout(buildSections(page.lines)), "0 2|**1");
 }
 
 } // namespace

@@ -267,7 +267,6 @@ TEST(ParagraphWriterTest, WritesLineParagraphs) {
     first.columnLeft = 36;
     first.lineTop2 = 88;
     first.fontSize = 12;
-    first.columnBreakBefore = true;
     first.tabCount = 2;
     first.tabStops[0] = 36 + 123.9;
     first.tabStops[1] = 36 - 0.5;
@@ -277,6 +276,7 @@ TEST(ParagraphWriterTest, WritesLineParagraphs) {
     CMarkup xml;
     xml.SetDocument("");
     PageWriterState state;
+    state.columnBreakDue = true;
     int graphicsCalls = 0;
     const auto graphics = [&](CMarkup &builder) {
         ++graphicsCalls;
@@ -284,8 +284,7 @@ TEST(ParagraphWriterTest, WritesLineParagraphs) {
         builder.SetAttribute("id", "graphics");
     };
     WriteLineParagraph(xml, page.lines[0], -3, state, 2, graphics);
-    // The second paragraph of the page: graphics written, column break already placed.
-    state.columnBreakPlaced = true;
+    // The second paragraph of the page: graphics written, no column break due.
     WriteLineParagraph(xml, page.lines[0], 9.5, state, 2, graphics);
 
     const auto paragraph = [&](const char *before, const std::string &runs) {

@@ -54,7 +54,7 @@ struct Line {
             line.push_back(r.get());
             records.push_back(std::move(r));
         }
-        sections.push_back(TextSection{{{&line}}});
+        sections.push_back(TextSection{{{&line}}, {0}});
     }
 };
 
