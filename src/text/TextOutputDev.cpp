@@ -205,8 +205,9 @@ void TextOutputDev::drawChar(GfxState *state, double x, double y, double dx, dou
     }
     advance_ = dx;
     advanceY_ = dy;
-    words_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, uLen);
-    captureCharRecord(state, x, y, u, uLen);
+    // A glyph no word takes would be recorded into the word before it.
+    if (words_.addChar(state, x - originX, y - originY, dx, dy, code, nBytes, uLen))
+        captureCharRecord(state, x, y, u, uLen);
 }
 
 void TextOutputDev::hideTextWithin(double xMin, double yMin, double xMax, double yMax) {

@@ -250,7 +250,7 @@ void WordAssembler::addPart(double x, double y, double dx, double dy) {
     ++word_.length;
 }
 
-void WordAssembler::addChar(GfxState *state, double x, double y, double dx, double dy,
+bool WordAssembler::addChar(GfxState *state, double x, double y, double dx, double dy,
                             CharCode code, int nBytes, int unicodeCount) {
     if (inActualText_) {
         if (actualTextBytes_ == 0) {
@@ -260,7 +260,7 @@ void WordAssembler::addChar(GfxState *state, double x, double y, double dx, doub
         actualTextX1_ = x + dx;
         actualTextY1_ = y + dy;
         actualTextBytes_ += nBytes;
-        return;
+        return true;
     }
 
     // The glyph's own extent: without character spacing, and without word spacing where the
@@ -283,10 +283,12 @@ void WordAssembler::addChar(GfxState *state, double x, double y, double dx, doub
     // Off the page, or larger than the page: not text anyone reads.
     if (x1 + w1 < 0 || x1 > pageWidth_ || y1 + h1 < 0 || y1 > pageHeight_ || w1 > pageWidth_ ||
         h1 > pageHeight_)
-        return;
+        return false;
+    // Past the budget a tiny glyph opens no word, yet is still recorded in the open one: a narrow
+    // letter of ordinary text measures as tiny too.
     if (std::fabs(w1) < kTinyCharSize && std::fabs(h1) < kTinyCharSize &&
         ++tinyChars_ > kMaxTinyChars)
-        return;
+        return true;
 
     if (open_ && word_.length > 0) {
         double base = 0;
@@ -328,7 +330,7 @@ void WordAssembler::addChar(GfxState *state, double x, double y, double dx, doub
     }
 
     if (unicodeCount <= 0)
-        return;
+        return true;
     if (!open_)
         beginWord(state, x, y);
     // A glyph running against the word's direction (mirrored or turned text) stands alone.
@@ -347,6 +349,7 @@ void WordAssembler::addChar(GfxState *state, double x, double y, double dx, doub
     h1 /= unicodeCount;
     for (int i = 0; i < unicodeCount; ++i)
         addPart(x1 + i * w1, y1 + i * h1, w1, h1);
+    return true;
 }
 
 void WordAssembler::beginActualText(int length) {
@@ -360,8 +363,8 @@ void WordAssembler::endActualText(GfxState *state) {
         return;
     inActualText_ = false;
     if (actualTextBytes_ > 0)
-        addChar(state, actualTextX0_, actualTextY0_, actualTextX1_ - actualTextX0_,
-                actualTextY1_ - actualTextY0_, 0, actualTextBytes_, actualTextLength_);
+        (void)addChar(state, actualTextX0_, actualTextY0_, actualTextX1_ - actualTextX0_,
+                      actualTextY1_ - actualTextY0_, 0, actualTextBytes_, actualTextLength_);
     actualTextBytes_ = 0;
 }
 

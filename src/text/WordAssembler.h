@@ -49,9 +49,10 @@ public:
 
     // A glyph whose origin is (x, y) in user space, whose advance (dx, dy) is in user space
     // including character and word spacing, and which maps to `unicodeCount` Unicode values (a
-    // glyph without any opens no word). The values themselves do not shape words.
-    void addChar(GfxState *state, double x, double y, double dx, double dy, CharCode code,
-                 int nBytes, int unicodeCount);
+    // glyph without any opens no word). The values themselves do not shape words. False when the
+    // glyph lies off the page, where no one reads it: it must not be recorded in the open word.
+    [[nodiscard]] bool addChar(GfxState *state, double x, double y, double dx, double dy,
+                               CharCode code, int nBytes, int unicodeCount);
 
     // Inside a span with replacement text the glyphs only extend the span; at its end the
     // replacement text (of `length` Unicode values) is added as one glyph covering the span.

@@ -227,10 +227,10 @@ TEST_F(TextCapture, RecordsNeedAnOpenWord) {
          "/F2 10 Tf <0103> Tj",
          {"fi", ""},
          77},
-        {"a dropped character in an open word is still recorded",
-         "/F1 10 Tf (A) Tj 1000 0 Td (B) Tj",
-         {"A", "B"},
-         72 + 10 * kWidthA},
+        {"a character off the page is not recorded into the open word before it",
+         "/F1 10 Tf (A) Tj 1000 0 Td (B) Tj 0 -1000 Td (C) Tj",
+         {"A"},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
