@@ -2,6 +2,7 @@
 
 #include "text/AlignedTables.h"
 #include "text/RuledTables.h"
+#include "text/TextUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,9 @@ bool linesWithin(const LineList &lines, double left, double right, double above,
         const TextCharRecord *last = nullptr;
         bool lastIn = false, crossing = false;
         for (TextCharRecord *r : line) {
+            // Turned text has no place on a row; carving sets it apart.
+            if (!IsUpright(*r))
+                continue;
             const double cy = (r->top + r->base) / 2;
             if (cy <= above || cy >= bottom)
                 continue;

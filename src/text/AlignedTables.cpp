@@ -128,7 +128,8 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
         open = false;
     };
     for (const TextCharRecord *r : line) {
-        if (IsBlankText(r->text)) {
+        // Turned text that joined the line (a heading set upward) stands on no row.
+        if (IsBlankText(r->text) || !IsUpright(*r)) {
             inWord = false;
             continue;
         }

@@ -49,11 +49,11 @@ private:
     std::vector<int> at_;
 };
 
-double centreX(const TextCharRecord &r) {
-    return r.x + r.width / 2;
-}
-double centreY(const TextCharRecord &r) {
-    return (r.top + r.base) / 2;
+// The cell that holds the character's middle, or -1.
+int cellOf(const CellLookup &lookup, const TextCharRecord &r) {
+    double x = 0, y = 0;
+    GlyphCentre(r, x, y);
+    return lookup.find(x, y);
 }
 
 bool hasVisible(const LineGroup &line) {
@@ -69,8 +69,8 @@ bool holdsText(const LineList &lines, const PageTable &table) {
     std::vector<bool> used(table.cells.size(), false);
     for (const LineGroup &line : lines)
         for (const TextCharRecord *r : line)
-            if (!IsBlankText(r->text))
-                if (const int cell = lookup.find(centreX(*r), centreY(*r)); cell >= 0) {
+            if (!IsBlankText(r->text) && IsUpright(*r))
+                if (const int cell = cellOf(lookup, *r); cell >= 0) {
                     if (table.cells[static_cast<std::size_t>(cell)].open)
                         return false;
                     used[static_cast<std::size_t>(cell)] = true;
@@ -102,9 +102,13 @@ void carve(LineList &lines, PageTable &table) {
         std::vector<LineGroup> inside(table.cells.size());
         bool taken = false;
         for (TextCharRecord *r : line) {
-            const int cell = lookup.find(centreX(*r), centreY(*r));
+            const int cell = cellOf(lookup, *r);
             if (cell < 0) {
                 outside.push_back(r);
+            } else if (!IsUpright(*r)) {
+                // Turned text that joined a line (a heading set upward) cannot stand in a cell's
+                // line: it leaves the lines and is set in a box of its own at its place.
+                taken = true;
             } else {
                 inside[static_cast<std::size_t>(cell)].push_back(r);
                 taken = true;

@@ -3,10 +3,17 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace quillmark {
-namespace {} // namespace
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A glyph's middle lies this share of the font size above its baseline.
+constexpr double kMiddleShare = 0.35;
+
+} // namespace
 
 bool IsWhiteSpace(char32_t c) {
     switch (c) {
@@ -46,6 +53,26 @@ void PenPosition(const TextCharRecord &r, double &x, double &y) {
     const double f = r.textMatrix[5];
     x = m[0] * e + m[2] * f + m[4];
     y = m[1] * e + m[3] * f + m[5];
+}
+
+void GlyphCentre(const TextCharRecord &r, double &x, double &y) {
+    if (IsUpright(r)) {
+        x = r.x + r.width / 2;
+        y = (r.top + r.base) / 2;
+        return;
+    }
+    PenPosition(r, x, y);
+    if (r.verticalWriting) {
+        // Vertical fonts put the pen at the top middle of the glyph.
+        y += r.fontSize / 2;
+        return;
+    }
+    // Half the advance along the baseline, then up from it (up is the baseline turned back by a
+    // quarter, y growing downward).
+    const double ux = std::cos(r.angle * kPi / 180);
+    const double uy = std::sin(r.angle * kPi / 180);
+    x += ux * r.advance / 2 + uy * kMiddleShare * r.fontSize;
+    y += uy * r.advance / 2 - ux * kMiddleShare * r.fontSize;
 }
 
 void DropEmptyLines(LineList &lines) {

@@ -35,4 +35,7 @@ void DropEmptyLines(LineList &lines);
 // `x` and `base`, meaningful for turned and vertical text too.
 void PenPosition(const TextCharRecord &record, double &x, double &y);
 
+// The middle of the character's glyph on the page, in points, whatever its direction.
+void GlyphCentre(const TextCharRecord &record, double &x, double &y);
+
 } // namespace quillmark

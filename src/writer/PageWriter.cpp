@@ -144,6 +144,25 @@ void DetectColumnsBetweenTables(LineList &lines, std::vector<PageTable> &tables)
     }
 }
 
+// Adds the lines of the table's cells, and of the tables inside them, to `held`.
+void addCellLines(const PageTable &table, LineList &held) {
+    for (const TableCell &cell : table.cells) {
+        held.insert(held.end(), cell.lines.begin(), cell.lines.end());
+        for (const PageTable &inner : cell.tables)
+            addCellLines(inner, held);
+    }
+}
+
+// The turned characters that a table took out of the lines, set in boxes like the others.
+std::vector<RotatedLine> turnedOutOfTables(const CharacterList &records, const PageLayout &layout) {
+    LineList held = layout.lines;
+    for (const PageTable &table : layout.tables)
+        addCellLines(table, held);
+    for (const RotatedLine &boxed : layout.boxed)
+        held.emplace_back(boxed.records.begin(), boxed.records.end());
+    return CollectRotatedLines(records, held);
+}
+
 void analyseCellGaps(PageTable &table, CharacterList &records) {
     for (TableCell &cell : table.cells) {
         AnalyseGaps(cell.lines, records);
@@ -172,6 +191,9 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
         layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(figureText.begin()),
                             std::make_move_iterator(figureText.end()));
         layout.tables = TakeTables(layout.lines, *tableRules);
+        std::vector<RotatedLine> turned = turnedOutOfTables(records, layout);
+        layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(turned.begin()),
+                            std::make_move_iterator(turned.end()));
         WrapTablesBesideText(layout.lines, layout.tables);
         for (PageTable &table : layout.tables)
             analyseCellGaps(table, records);

@@ -370,6 +370,37 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     EXPECT_EQ(CountOf(headed, "<w:tr>"), 3u) << headed;
 }
 
+// A head set upward over a column, drawn right after the last word of the head row beside it (as
+// spreadsheet exports do), joins that word's line; it stands on no row of the table and comes out
+// as turned text at its place, not as a cell's line that stretches the rows.
+TEST(TableDetectionTest, AHeadSetUpwardStaysOutOfTheRows) {
+    // The turned head's pen stands level with the lower rows, which a row finder that took its
+    // coordinates for upright ones would put it on.
+    std::string content = "0.5 w " + line(70, 472, 480, 472) + line(70, 396, 480, 396);
+    const char *rows[5][3] = {{"Name", "Count", "State"},
+                              {"Bolts", "200", "x"},
+                              {"Nuts", "150", "x"},
+                              {"Pins", "90", "x"},
+                              {"Rivets", "40", "x"}};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c) {
+            content += text(72 + 128 * c, 460 - 14 * r, rows[r][c]);
+            if (r == 0 && c == 2)
+                content += "BT /F1 10 Tf 0 1 -1 0 380 458 Tm (Upward) Tj ET ";
+        }
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 5u) << xml;
+    const std::string table =
+        xml.substr(xml.find("<w:tbl>"), xml.find("</w:tbl>") - xml.find("<w:tbl>"));
+    EXPECT_FALSE(Contains(table, "Upward")) << xml;
+    EXPECT_TRUE(Contains(xml, "Upward")) << xml;
+    // Every row keeps the height of one line of text.
+    for (std::size_t at = table.find("<w:trHeight w:val=\""); at != std::string::npos;
+         at = table.find("<w:trHeight w:val=\"", at + 1))
+        EXPECT_LT(std::stoi(table.substr(at + 19)), 400) << table;
+}
+
 TEST(TableDetectionTest, NamesBesideTheirValuesBecomeATwoColumnTable) {
     std::string content;
     const char *rows[5][2] = {{"Final exam", "20%"},
