@@ -555,6 +555,7 @@ int WritePage(CConverterSession &session) {
     if (flowing) {
         HeaderFooterParts &parts = session.HeaderFooter();
         state.parts = parts.TakeRunningLines(layout, session.CurrentPage());
+        state.sectionTop = state.sectionBottom = state.parts.topTwips / kTwipsPerPoint;
         if (session.CurrentPage() == session.FirstPage())
             state.parts.pageNumberStart = parts.PageNumberStart();
     }

@@ -63,8 +63,8 @@ void writeSectionProperties(CMarkup &xml, const SectionGeometry &geometry, bool 
     xml.SetAttribute("w:w", pageTwips(geometry.pageWidth));
     xml.SetAttribute("w:h", pageTwips(geometry.pageHeight));
     xml.AddElement("w:pgMar");
-    for (const char *side :
-         {"w:top", "w:bottom", "w:left", "w:right", "w:header", "w:footer", "w:gutter"})
+    xml.SetAttribute("w:top", parts.topTwips);
+    for (const char *side : {"w:bottom", "w:left", "w:right", "w:header", "w:footer", "w:gutter"})
         xml.SetAttribute(side, "0");
     if (parts.pageNumberStart >= 0) {
         xml.AddElement("w:pgNumType");

@@ -21,6 +21,8 @@ struct SectionGeometry {
 struct SectionParts {
     std::string headerId, footerId;
     int pageNumberStart = -1;
+    // The body's top margin, in twips: the room a header takes above the body.
+    int topTwips = 0;
 };
 
 // How a section ends: where its w:sectPr goes and whether it continues on the same page.

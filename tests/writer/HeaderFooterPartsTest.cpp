@@ -50,6 +50,8 @@ TEST(HeaderFooterPartsTest, RunningTextGoesOnceIntoHeaderAndFooter) {
     EXPECT_EQ(CountOf(document, "<w:headerReference w:type=\"default\""), sections);
     EXPECT_EQ(CountOf(document, "<w:footerReference w:type=\"default\""), sections);
     EXPECT_EQ(CountOf(document, "<w:pgNumType w:start=\"1\"/>"), 1u);
+    // The body starts below the least room a header takes, as readers set it.
+    EXPECT_EQ(CountOf(document, "<w:pgMar w:top=\"57\" w:bottom=\"0\""), sections) << document;
     EXPECT_TRUE(Contains(rels, "Target=\"footer2.xml\"")) << rels;
     EXPECT_TRUE(Contains(types, "PartName=\"/word/header1.xml\"")) << types;
     EXPECT_TRUE(Contains(types, "PartName=\"/word/footer2.xml\"")) << types;
