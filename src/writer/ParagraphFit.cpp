@@ -21,15 +21,13 @@ constexpr double kMostCondenseEms = 0.15;
 // And spaced out by at most this share, where the written fonts are narrower than the PDF's.
 constexpr double kMostExpandEms = 0.1;
 
-struct LineWidth {
-    double points = 0;
-    double glyphs = 0;    // the advances of its visible characters, as written
-    double pdfGlyphs = 0; // and in the PDF's fonts
-    int glyphCount = 0;
+// A stretch of text the reader does not break: a word, or the part of one up to a hyphen in it,
+// with the white space before it. Widths as written, in points.
+struct Box {
+    double width = 0;
     int characters = 0;
-    double firstWord = 0;  // up to the line's first space
-    double brokenWord = 0; // a word broken at the end by a hyphen, up to the hyphen
-    double hyphen = 0;     // that hyphen's advance
+    double glue = 0; // the white space before it; 0 where it goes on from a hyphen
+    int glueCharacters = 0;
 };
 
 // Record r's advance as written: its Word font at the written size, or the PDF's own advance.
@@ -52,49 +50,126 @@ double writtenAdvance(const TextCharRecord &r, GlyphAdvances &advances, int &cou
     return known ? ems * points : std::max(r.width, 0.0);
 }
 
+// The written width of a space in record r's font.
+double spaceAdvance(const TextCharRecord &r, GlyphAdvances &advances) {
+    const double points = WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
+    return WrittenEmAdvance(advances, r, U' ').value_or(0.25) * points;
+}
+
 bool isHyphen(const std::string &text) {
-    return text == "-" || text == "\xC2\xAD";
+    return text == "-";
 }
 
-bool startsLowerCase(const LineGroup &line) {
-    for (const TextCharRecord *r : line)
-        if (!IsBlankText(r->text))
-            return r->text.front() >= 'a' && r->text.front() <= 'z';
-    return false;
-}
-
-// The line's visible width from its first to its last visible character, as written.
-LineWidth widthOf(const LineGroup &line, GlyphAdvances &advances, bool joinsNext) {
-    LineWidth width;
-    std::size_t first = 0, last = line.size();
-    while (first < last && IsBlankText(line[first]->text))
-        ++first;
-    while (last > first && IsBlankText(line[last - 1]->text))
-        --last;
-    double word = 0;
-    bool spaceSeen = false;
-    for (std::size_t i = first; i < last; ++i) {
-        int count = 0;
-        const double advance = writtenAdvance(*line[i], advances, count);
-        const bool blank = IsBlankText(line[i]->text);
-        width.points += advance;
-        width.characters += count;
-        if (!blank) {
-            width.glyphs += advance;
-            width.pdfGlyphs += line[i]->advance > 0 ? line[i]->advance : advance;
-            width.glyphCount += count;
+// The paragraph's text as the writer joins its lines: a word the PDF broke with a hyphen at a
+// line end goes on in a small letter without the hyphen, a compound's hyphen stays without a
+// space after it, other lines are joined by a space. Breaks fall at white space and after hyphens.
+// `pdfGlyphs` and `glyphs` sum the visible characters' advances in the PDF and as written.
+std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double &pdfGlyphs,
+                         double &glyphs, int &glyphCount) {
+    std::vector<Box> boxes;
+    double glue = 0;
+    int glueCharacters = 0;
+    bool open = false;         // a box takes the next visible character
+    bool continues = false;    // the next line goes on with the open word
+    bool endsInHyphen = false; // the line above ends in a hyphen that stays
+    for (std::size_t l = 0; l < p.lines.size(); ++l) {
+        const LineGroup &line = *p.lines[l];
+        std::size_t first = 0, last = line.size();
+        while (first < last && IsBlankText(line[first]->text))
+            ++first;
+        while (last > first && IsBlankText(line[last - 1]->text))
+            --last;
+        if (first == last)
+            continue;
+        const TextCharRecord &head = *line[first];
+        const char start = head.text.empty() ? '\0' : head.text.front();
+        if (!boxes.empty() && !continues) {
+            const bool compound =
+                endsInHyphen && ((start >= 'A' && start <= 'Z') || (start >= '0' && start <= '9'));
+            if (!compound) {
+                glue = spaceAdvance(*line[first], advances);
+                glueCharacters = 1;
+            }
         }
-        spaceSeen = spaceSeen || blank;
-        if (!spaceSeen)
-            width.firstWord += advance;
-        word = blank ? 0 : word + advance;
+        // A hyphen that ends the line breaks a word that goes on in a small letter.
+        const bool breaksWord = l + 1 < p.lines.size() && last - first >= 2 &&
+                                isHyphen(line[last - 1]->text) &&
+                                !IsBlankText(line[last - 2]->text);
+        const std::size_t end = last;
+        for (std::size_t i = first; i < end; ++i) {
+            const TextCharRecord &r = *line[i];
+            int count = 0;
+            const double advance = writtenAdvance(r, advances, count);
+            if (IsBlankText(r.text)) {
+                glue += advance;
+                glueCharacters += count;
+                open = false;
+                continue;
+            }
+            if (i + 1 == end && breaksWord) {
+                const LineGroup &next = *p.lines[l + 1];
+                const auto shown = std::find_if(
+                    next.begin(), next.end(), [](const auto *n) { return !IsBlankText(n->text); });
+                const char c =
+                    shown == next.end() || (*shown)->text.empty() ? '\0' : (*shown)->text.front();
+                if (c >= 'a' && c <= 'z')
+                    break; // the hyphen goes, the word goes on
+            }
+            glyphs += advance;
+            pdfGlyphs += r.advance > 0 ? r.advance : advance;
+            glyphCount += count;
+            if (!open) {
+                Box box;
+                box.glue = glue;
+                box.glueCharacters = glueCharacters;
+                boxes.push_back(box);
+                glue = 0;
+                glueCharacters = 0;
+                open = true;
+                continues = false;
+            }
+            boxes.back().width += advance;
+            boxes.back().characters += count;
+            // The reader may break after a hyphen inside a word.
+            if (isHyphen(r.text) && boxes.back().characters > 1)
+                open = false;
+        }
+        continues = open && breaksWord;
+        endsInHyphen = !continues && isHyphen(line[last - 1]->text);
+        if (!continues)
+            open = false;
     }
-    if (joinsNext && last > first && isHyphen(line[last - 1]->text)) {
-        int count = 0;
-        width.hyphen = writtenAdvance(*line[last - 1], advances, count);
-        width.brokenWord = word - width.hyphen;
+    return boxes;
+}
+
+// How many lines the reader sets the boxes in, at `spacing` points between characters, or
+// SIZE_MAX when a word is wider than its line.
+std::size_t linesSet(const std::vector<Box> &boxes, double spacing, double firstRoom, double room) {
+    std::size_t lines = 1;
+    double width = 0;
+    int characters = 0;
+    bool empty = true;
+    // The reader drops the spacing of the last character on a line.
+    const auto fits = [&](double w, int chars, double limit) {
+        return w + spacing * std::max(chars - 1, 0) <= limit;
+    };
+    for (const Box &box : boxes) {
+        const double limit = lines == 1 ? firstRoom : room;
+        if (!empty && fits(width + box.glue + box.width,
+                           characters + box.glueCharacters + box.characters, limit)) {
+            width += box.glue + box.width;
+            characters += box.glueCharacters + box.characters;
+            continue;
+        }
+        if (!empty)
+            ++lines;
+        width = box.width;
+        characters = box.characters;
+        empty = false;
+        if (!fits(width, characters, lines == 1 ? firstRoom : room))
+            return SIZE_MAX;
     }
-    return width;
+    return lines;
 }
 
 } // namespace
@@ -105,54 +180,44 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
     // What the written indents leave of the column, as Word reads them.
     const double body = p.columnWidth - std::trunc(p.leftIndent * kTwipsPerPoint) / kTwipsPerPoint -
                         std::round(p.rightIndent * kTwipsPerPoint) / kTwipsPerPoint;
-    std::vector<LineWidth> lines;
-    for (std::size_t l = 0; l < p.lines.size(); ++l) {
-        const bool joinsNext = l + 1 < p.lines.size() && startsLowerCase(*p.lines[l + 1]);
-        lines.push_back(widthOf(*p.lines[l], advances, joinsNext));
+    const double room = body - kSafetyPoints;
+    const double firstRoom = room - p.firstLineIndent;
+    double pdfGlyphs = 0, glyphs = 0;
+    int glyphCount = 0;
+    const std::vector<Box> boxes = boxesOf(p, advances, pdfGlyphs, glyphs, glyphCount);
+    if (boxes.empty())
+        return 0;
+    // The reader may break the lines elsewhere than the PDF; what matters is that it sets no
+    // more of them, which would push the rest of the page down.
+    std::size_t pdfLines = 0;
+    for (const LineGroup *line : p.lines)
+        pdfLines += std::any_of(line->begin(), line->end(),
+                                [](const TextCharRecord *r) { return !IsBlankText(r->text); })
+                        ? 1
+                        : 0;
+    const auto setsNoMore = [&](int twips) {
+        return linesSet(boxes, twips / kTwipsPerPoint, firstRoom, room) <= pdfLines;
+    };
+    if (!setsNoMore(0)) {
+        // The least condensing that keeps the lines.
+        const int most =
+            static_cast<int>(std::floor(kMostCondenseEms * p.fontSize * kTwipsPerPoint));
+        for (int twips = -1; twips > -most; --twips)
+            if (setsNoMore(twips))
+                return twips;
+        return -most;
     }
-    // A word broken by a hyphen is whole in Word: it stays on its line when it fits there and
-    // goes onto the next line when it does not.
-    std::vector<double> widths(lines.size());
-    for (std::size_t l = 0; l < lines.size(); ++l)
-        widths[l] += lines[l].points;
-    // The most spacing (below 0: condensing) with which every line still fits its room.
-    double fits = std::numeric_limits<double>::infinity();
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const double room = body - (l == 0 ? p.firstLineIndent : 0) - kSafetyPoints;
-        if (lines[l].hyphen > 0) {
-            const double rest = lines[l + 1].firstWord;
-            if (widths[l] - lines[l].hyphen + rest <= room) {
-                widths[l] += rest - lines[l].hyphen;
-                widths[l + 1] -= rest;
-            } else {
-                widths[l] -= lines[l].brokenWord + lines[l].hyphen;
-                widths[l + 1] += lines[l].brokenWord;
-            }
-        }
-        // The reader drops the spacing of a run's last character.
-        const int spaced = std::max(lines[l].characters - 1, 1);
-        fits = std::min(fits, (room - widths[l]) / spaced);
-    }
-    if (fits < 0)
-        return static_cast<int>(
-            std::floor(std::max(fits, -kMostCondenseEms * p.fontSize) * kTwipsPerPoint));
-    if (lines.size() < 2)
+    if (pdfLines < 2 || glyphCount == 0)
         return 0;
     // Narrower fonts would take up the next lines' words, and the paragraph would grow shorter
     // than the PDF's: its letters are spaced out by what the PDF's glyphs are wider than the
-    // written ones (the stretch of justified lines does not count), as far as every line fits.
-    double glyphs = 0, pdfGlyphs = 0;
-    int glyphCount = 0;
-    for (const LineWidth &line : lines) {
-        glyphs += line.glyphs;
-        pdfGlyphs += line.pdfGlyphs;
-        glyphCount += line.glyphCount;
-    }
-    if (glyphCount == 0)
-        return 0;
-    const double expand =
-        std::min({(pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize, fits});
-    return static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
+    // written ones (the stretch of justified lines does not count), as far as the lines keep.
+    const double expand = std::min((pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize);
+    for (int twips = static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
+         twips > 0; --twips)
+        if (setsNoMore(twips))
+            return twips;
+    return 0;
 }
 
 } // namespace quillmark

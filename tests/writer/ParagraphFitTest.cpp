@@ -51,7 +51,7 @@ struct Paragraph {
 };
 
 // Set at 5 pt a character, lines of 20 characters need 100 pt (less 0.5 pt kept free).
-TEST(ParagraphFitTest, CondensesOnlyWhatWouldWrapEarly) {
+TEST(ParagraphFitTest, CondensesOnlyWhatWouldSetMoreLines) {
     HalfEmFont font;
     struct Case {
         const char *what;
@@ -67,11 +67,18 @@ TEST(ParagraphFitTest, CondensesOnlyWhatWouldWrapEarly) {
         // Unknown characters are as wide as the PDF draws them: 20 x 4 pt fits 90 pt.
         {"an unknown character takes the PDF's width", Paragraph({"xxxxxxxxxxxxxxxxxxxx"}, 4, 90),
          0},
-        // A word broken by a hyphen fits whole on its line, or goes onto the next: there its
-        // 45 pt make 100 pt of the next line's 55 (5 pt over 10 spaced characters).
+        // A word broken by a hyphen fits whole on its line, or goes onto the next, which then
+        // needs 100 pt for 20 characters: 0.3 pt less each keeps the paragraph at two lines.
         {"a broken word that fits stays", Paragraph({"aaaaaaaaaa-", "bb aaaaaaa"}, 5, 95.5), 0},
         {"a broken word that does not fit goes down",
-         Paragraph({"aaaaaaaa aaaaaaaaa-", "aa aaaaaaaa"}, 5, 95.5), -10},
+         Paragraph({"aaaaaaaa aaaaaaaaa-", "aa aaaaaaaa"}, 5, 95.5), -6},
+        // The reader breaks the first line before its last word, which the next line has room
+        // for: the paragraph keeps its two lines uncondensed, where condensing would pull words
+        // up from every line below.
+        {"a line set a word short is no reason to condense",
+         Paragraph({"aaaaaaaaaa aaaaaaaaa", "aa"}, 5, 95.5), 0},
+        {"unless the words it passes on make a line more",
+         Paragraph({"aaaaaaaaaa aaaaaaaaa", "aaaaaaaaaaaaaaaaa"}, 5, 95.5), -6},
     };
     for (Case &c : cases)
         EXPECT_EQ(ParagraphFitTwips(c.paragraph.flow, font), c.twips) << c.what;
