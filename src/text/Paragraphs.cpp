@@ -188,9 +188,10 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
     }
 
     // Centred and right-aligned text keeps its centre or right edge. Other text gets room past
-    // the PDF's right edge: words the PDF hyphenated at a line end are whole again, and a
-    // stand-in font may be a little wider, so Word would set more lines than the PDF, which push
-    // everything below them down and onto the next page; a line a little fuller pushes nothing.
+    // the PDF's right edge: a stand-in font may be a little wider, and a line would wrap and push
+    // everything below it down. Justified lines of a longer paragraph end where the PDF's do: the
+    // reader stretches them to the edge, and with room it would take up words of the next lines
+    // and set the paragraph shorter; it is condensed where it would take more lines than the PDF.
     const double room = std::max(first.size, kRightRoomShare * (maxRight - minLeft));
     switch (p.alignment) {
     case ParagraphAlignment::Centre: {
@@ -207,6 +208,8 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.rightIndent = edges.columnRight - maxRight;
         break;
     case ParagraphAlignment::Justified:
+        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);
+        break;
     case ParagraphAlignment::Left:
         p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : room);
         break;

@@ -226,8 +226,15 @@ std::size_t footFrom(const std::vector<Placed> &placed, double pageHeight) {
 
 } // namespace
 
+bool FlowPageOverflows(const PageWriterState &state, const PageLayout &layout) {
+    // A footer takes its least room at the page's foot, as a header does at its top.
+    const double footer =
+        state.parts.footerId.empty() ? 0 : kLeastHeaderFooterTwips / kTwipsPerPoint;
+    return layout.pageHeight > 0 && state.sectionBottom > layout.pageHeight - footer;
+}
+
 void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
-                     const std::function<void(CMarkup &)> &graphicsRuns) {
+                     const std::function<void(CMarkup &)> &graphicsRuns, bool framed) {
     state.pageNumber = pageNumber;
     const auto floatingRuns = FloatingRunsOf(layout, graphicsRuns);
     const double bodySize = BodyFontSize(layout.lines);
@@ -303,8 +310,9 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             placed.back().breaksAfter +=
                 std::max(geometry.columnCount - 1 - placed.back().column, 0);
 
-        const std::size_t framedFrom =
-            b == count - 1 ? footFrom(placed, layout.pageHeight) : placed.size();
+        const std::size_t framedFrom = framed           ? 0
+                                       : b == count - 1 ? footFrom(placed, layout.pageHeight)
+                                                        : placed.size();
         for (int n = 0; n < leadingBreaks; ++n)
             writeSpacer(xml, 1, true);
 

@@ -28,8 +28,6 @@ constexpr const char *kWordNamespace =
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 // A line's height against its font size, for the frame that holds it.
 constexpr double kLineHeightShare = 1.2;
-// A millimetre in twips: the least height LibreOffice gives a header.
-constexpr int kHeaderRoomTwips = 57;
 
 // Pieces of a line further apart than this many font sizes are read as separate items.
 constexpr double kPieceGapEms = 2.0;
@@ -204,10 +202,10 @@ SectionParts HeaderFooterParts::TakeRunningLines(PageLayout &layout, int page) {
     const bool header = complete(true), footer = complete(false);
     parts.headerId = header ? headerId_ : emptyHeaderId_;
     parts.footerId = footer ? footerId_ : emptyFooterId_;
-    // LibreOffice gives a header at least a millimetre, however little it holds, and starts the
-    // body below it: the body starts there in Word too, and the page's text is set from there.
+    // LibreOffice starts the body below the least room it gives a header: the body starts there in
+    // Word too, and the page's text is set from there.
     if (!parts.headerId.empty())
-        parts.topTwips = kHeaderRoomTwips;
+        parts.topTwips = kLeastHeaderFooterTwips;
     for (Found &f : found) {
         if (!(items_[f.items.front()].item.top ? header : footer))
             continue;

@@ -559,12 +559,21 @@ int WritePage(CConverterSession &session) {
         if (session.CurrentPage() == session.FirstPage())
             state.parts.pageNumberStart = parts.PageNumberStart();
     }
-    const BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
+    const PageWriterState before = state;
+    BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
         if (flowing)
             ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns);
         else
             ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
     });
+    // A page whose flowing text the reader would set past its foot pushes every later page:
+    // its paragraphs stand framed at their places instead.
+    if (flowing && FlowPageOverflows(state, layout)) {
+        state = before;
+        body = ComposeBodyMarkup([&](CMarkup &xml) {
+            ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns, true);
+        });
+    }
     FontTablePart &fonts = session.FontTable();
     if (!layout.sections.empty())
         fonts.Add(kBlankParagraphFontName);

@@ -21,9 +21,9 @@ inline constexpr double kBaselineShare = 0.8;
 
 // Per-page state of the page composition, created fresh for every page.
 struct PageWriterState {
-    bool lastPage = false; // this page closes the document
-    int graphicsPage = -1; // page whose graphics have been written
-    int breakPage = -1;    // page of the last section break that starts a new page
+    bool lastPage = false;       // this page closes the document
+    int graphicsPage = -1;       // page whose graphics have been written
+    int breakPage = -1;          // page of the last section break that starts a new page
     bool columnBreakDue = false; // the next paragraph starts with a column break
     int pageNumber = 0;
     bool closedBody = false; // the page wrote the body-level section properties

@@ -18,6 +18,10 @@ struct SectionGeometry {
 
 // What a section shows besides its text: the relationship ids of its header and footer parts
 // (empty: none), and the number its page numbering starts with (-1: it goes on).
+// The least height LibreOffice gives a header or a footer, however little it holds, in twips: a
+// millimetre.
+inline constexpr int kLeastHeaderFooterTwips = 57;
+
 struct SectionParts {
     std::string headerId, footerId;
     int pageNumberStart = -1;

@@ -36,6 +36,30 @@ TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
     EXPECT_FALSE(Contains(xml, "<w:spacing w:val=")) << xml;
 }
 
+// The lines of a paragraph of several lines end where the PDF's widest line ends: room past it
+// would let the reader take up words of the next lines and set the paragraph shorter. Helvetica
+// 10 pt: "0" is 5.56 pt wide and a space 2.78 pt, so the lines end at 72 + 88.96 pt.
+TEST(FlowPageWriterTest, AParagraphsLinesEndWhereThePdfsDo) {
+    const std::string xml = flow("BT /F1 10 Tf 72 700 Td (00000 00000 00000) Tj "
+                                 "0 -12 Td (00000 00000 00000) Tj 0 -12 Td (00000 00000 00000) Tj "
+                                 "0 -12 Td (00000) Tj ET");
+    ASSERT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1440\" w:right=\"9021\"")) << xml;
+}
+
+// A column of tight labels of alternating sizes, each a paragraph of its own and each a little
+// taller as the reader sets it than the PDF's step: in the flow they would add up past the
+// page's foot and push the next page, so the page's paragraphs stand framed at their places.
+TEST(FlowPageWriterTest, APageThatWouldRunPastItsFootIsFramed) {
+    std::string content;
+    for (int i = 0; i < 100; ++i)
+        content += "BT /F1 " + std::string(i % 2 ? "9" : "7") + " Tf 72 " +
+                   std::to_string(770 - 7 * i) + " Td (Label " + std::to_string(i) + ") Tj ET ";
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:framePr "), 100u) << xml;
+    EXPECT_TRUE(Contains(xml, ">Label 99</w:t>")) << xml;
+}
+
 // A line centred on the text block is centred, a line of another size is a paragraph of its
 // own, and a hyphen that does not break a word stays, joining its compound (Helvetica 12 pt: the
 // first body line is 208.8 pt wide, so the text block spans 72 to 280.8 pt and "Centred", 42.7 pt,
