@@ -187,11 +187,12 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.alignment = ParagraphAlignment::Right;
     }
 
-    // Centred and right-aligned text keeps its centre or right edge. Other text gets room past
-    // the PDF's right edge: a stand-in font may be a little wider, and a line would wrap and push
-    // everything below it down. Justified lines of a longer paragraph end where the PDF's do: the
-    // reader stretches them to the edge, and with room it would take up words of the next lines
-    // and set the paragraph shorter; it is condensed where it would take more lines than the PDF.
+    // Centred and right-aligned text keeps its centre or right edge. A line of its own gets room
+    // past the PDF's right edge: a stand-in font may be a little wider, and the line would wrap
+    // and push everything below it down. The lines of a longer paragraph end where the PDF's do,
+    // or the reader would take up words of the next lines and set it shorter; where it would set
+    // more lines than the PDF, ragged lines may take that room (slack) and justified ones, which
+    // the reader stretches to the edge, are condensed.
     const double room = std::max(first.size, kRightRoomShare * (maxRight - minLeft));
     switch (p.alignment) {
     case ParagraphAlignment::Centre: {
@@ -211,7 +212,8 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);
         break;
     case ParagraphAlignment::Left:
-        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : room);
+        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);
+        p.slack = n == 1 ? 0 : room;
         break;
     }
 

@@ -16,6 +16,7 @@ struct FlowParagraph {
     double leftIndent = 0;      // of every line but the first
     double firstLineIndent = 0; // the first line against the others (negative: hanging)
     double rightIndent = 0;
+    double slack = 0;       // room past the right indent ragged lines may take to keep their lines
     double columnWidth = 0; // of the Word column the indents are measured in
     double pitch = 0;       // baseline to baseline; for one line, the line's own height
     double fontSize = 0;    // the size most of its characters have

@@ -190,7 +190,7 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, 
     AppendExactSpacing(out, beforeTwips, lineTwips);
     out.Start("w:ind")
         .Attribute("w:left", TruncatedTwips(p.leftIndent))
-        .Attribute("w:right", WholeTwips(p.rightIndent));
+        .Attribute("w:right", WholeTwips(FitParagraph(p, ThreadGlyphAdvances()).rightIndent));
     if (p.firstLineIndent >= 0)
         out.Attribute("w:firstLine", WholeTwips(p.firstLineIndent));
     else
@@ -204,7 +204,7 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, 
 }
 
 void AppendFlowParagraphRuns(MarkupFragment &out, const FlowParagraph &p) {
-    const int spacing = ParagraphFitTwips(p, ThreadGlyphAdvances());
+    const int spacing = FitParagraph(p, ThreadGlyphAdvances()).spacingTwips;
     for (const FlowRun &run : paragraphRuns(p))
         appendRun(out, run, spacing);
 }

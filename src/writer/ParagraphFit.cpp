@@ -174,19 +174,16 @@ std::size_t linesSet(const std::vector<Box> &boxes, double spacing, double first
 
 } // namespace
 
-int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
+ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
+    ParagraphFit fit;
+    fit.rightIndent = p.rightIndent;
     if (p.keepsTabs || p.lines.empty() || p.columnWidth <= 0)
-        return 0;
-    // What the written indents leave of the column, as Word reads them.
-    const double body = p.columnWidth - std::trunc(p.leftIndent * kTwipsPerPoint) / kTwipsPerPoint -
-                        std::round(p.rightIndent * kTwipsPerPoint) / kTwipsPerPoint;
-    const double room = body - kSafetyPoints;
-    const double firstRoom = room - p.firstLineIndent;
+        return fit;
     double pdfGlyphs = 0, glyphs = 0;
     int glyphCount = 0;
     const std::vector<Box> boxes = boxesOf(p, advances, pdfGlyphs, glyphs, glyphCount);
     if (boxes.empty())
-        return 0;
+        return fit;
     // The reader may break the lines elsewhere than the PDF; what matters is that it sets no
     // more of them, which would push the rest of the page down.
     std::size_t pdfLines = 0;
@@ -195,29 +192,48 @@ int ParagraphFitTwips(const FlowParagraph &p, GlyphAdvances &advances) {
                                 [](const TextCharRecord *r) { return !IsBlankText(r->text); })
                         ? 1
                         : 0;
-    const auto setsNoMore = [&](int twips) {
-        return linesSet(boxes, twips / kTwipsPerPoint, firstRoom, room) <= pdfLines;
+    const auto setsNoMore = [&](double rightIndent, int twips) {
+        // What the written indents leave of the column, as Word reads them.
+        const double room =
+            p.columnWidth - std::trunc(p.leftIndent * kTwipsPerPoint) / kTwipsPerPoint -
+            std::round(rightIndent * kTwipsPerPoint) / kTwipsPerPoint - kSafetyPoints;
+        return linesSet(boxes, twips / kTwipsPerPoint, room - p.firstLineIndent, room) <= pdfLines;
     };
-    if (!setsNoMore(0)) {
+    if (!setsNoMore(fit.rightIndent, 0)) {
+        // Ragged lines take the room past the PDF's edge they need rather than be condensed,
+        // which shows.
+        for (double used = 1; used < p.slack + 1; used += 1) {
+            const double rightIndent = p.rightIndent - std::min(used, p.slack);
+            if (setsNoMore(rightIndent, 0)) {
+                fit.rightIndent = rightIndent;
+                return fit;
+            }
+        }
+        fit.rightIndent = p.rightIndent - p.slack;
         // The least condensing that keeps the lines.
         const int most =
             static_cast<int>(std::floor(kMostCondenseEms * p.fontSize * kTwipsPerPoint));
+        fit.spacingTwips = -most;
         for (int twips = -1; twips > -most; --twips)
-            if (setsNoMore(twips))
-                return twips;
-        return -most;
+            if (setsNoMore(fit.rightIndent, twips)) {
+                fit.spacingTwips = twips;
+                break;
+            }
+        return fit;
     }
     if (pdfLines < 2 || glyphCount == 0)
-        return 0;
+        return fit;
     // Narrower fonts would take up the next lines' words, and the paragraph would grow shorter
     // than the PDF's: its letters are spaced out by what the PDF's glyphs are wider than the
     // written ones (the stretch of justified lines does not count), as far as the lines keep.
     const double expand = std::min((pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize);
     for (int twips = static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
          twips > 0; --twips)
-        if (setsNoMore(twips))
-            return twips;
-    return 0;
+        if (setsNoMore(fit.rightIndent, twips)) {
+            fit.spacingTwips = twips;
+            break;
+        }
+    return fit;
 }
 
 } // namespace quillmark

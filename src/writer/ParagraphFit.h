@@ -11,8 +11,13 @@ class GlyphAdvances;
 // the PDF's font would otherwise set more lines, and every line gained pushes the rest of the
 // page down and onto a page of its own; one narrower would take up words of the next lines, and
 // the page's text would rise. The least condensing that keeps the lines is taken, as the reader
-// may break them elsewhere than the PDF. Characters whose advance `advances` cannot tell are
+// may break them elsewhere than the PDF; ragged lines first take the slack past the PDF's edge
+// that they are given. Characters whose advance `advances` cannot tell are
 // taken as wide as the PDF draws them.
-int ParagraphFitTwips(const FlowParagraph &paragraph, GlyphAdvances &advances);
+struct ParagraphFit {
+    int spacingTwips = 0;
+    double rightIndent = 0; // the paragraph's, or less where ragged lines take their slack
+};
+ParagraphFit FitParagraph(const FlowParagraph &paragraph, GlyphAdvances &advances);
 
 } // namespace quillmark

@@ -81,15 +81,31 @@ TEST(ParagraphFitTest, CondensesOnlyWhatWouldSetMoreLines) {
          Paragraph({"aaaaaaaaaa aaaaaaaaa", "aaaaaaaaaaaaaaaaa"}, 5, 95.5), -6},
     };
     for (Case &c : cases)
-        EXPECT_EQ(ParagraphFitTwips(c.paragraph.flow, font), c.twips) << c.what;
+        EXPECT_EQ(FitParagraph(c.paragraph.flow, font).spacingTwips, c.twips) << c.what;
 
     Paragraph tabs({"aaaaaaaaaaaaaaaaaaaa"}, 5, 50);
     tabs.flow.keepsTabs = true;
-    EXPECT_EQ(ParagraphFitTwips(tabs.flow, font), 0) << "lines set at tab stops are not fitted";
+    EXPECT_EQ(FitParagraph(tabs.flow, font).spacingTwips, 0)
+        << "lines set at tab stops are not fitted";
     Paragraph indented({"aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5, 120.5);
     indented.flow.leftIndent = 10;
     indented.flow.firstLineIndent = 20;
-    EXPECT_EQ(ParagraphFitTwips(indented.flow, font), -11) << "indents take their share";
+    EXPECT_EQ(FitParagraph(indented.flow, font).spacingTwips, -11) << "indents take their share";
+}
+
+// Ragged lines that would set one more line take the room past the PDF's edge they are given,
+// a point at a time, before they are condensed, which shows; justified ones get none.
+TEST(ParagraphFitTest, RaggedLinesTakeTheirSlackBeforeCondensing) {
+    HalfEmFont font;
+    Paragraph ragged({"aaaaaaaaaa aaaaaaaaa", "aaaaaaaaaaaaaaaaa"}, 5, 95.5);
+    ragged.flow.slack = 10;
+    ParagraphFit fit = FitParagraph(ragged.flow, font);
+    EXPECT_EQ(fit.spacingTwips, 0);
+    EXPECT_DOUBLE_EQ(fit.rightIndent, -5);
+    ragged.flow.slack = 3;
+    fit = FitParagraph(ragged.flow, font);
+    EXPECT_EQ(fit.spacingTwips, -3) << "the slack used up, 2 pt over 19 spaced characters";
+    EXPECT_DOUBLE_EQ(fit.rightIndent, -3);
 }
 
 // Where the PDF's glyphs are wider than the written font's, a paragraph's letters are spaced out by
@@ -114,7 +130,7 @@ TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
          Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 130, 5), 0},
     };
     for (Case &c : cases)
-        EXPECT_EQ(ParagraphFitTwips(c.paragraph.flow, font), c.twips) << c.what;
+        EXPECT_EQ(FitParagraph(c.paragraph.flow, font).spacingTwips, c.twips) << c.what;
 }
 
 } // namespace
