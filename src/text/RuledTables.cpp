@@ -21,6 +21,11 @@ constexpr std::size_t kMostRules = 3000;
 // A filled box shades a cell it covers to this share, and is the shading when the cells cover
 // this share of it.
 constexpr double kShadeShare = 0.8;
+// An area of rules that is no rectangle and covers more than this share of the grid's cells
+// is no merged cell of a table.
+constexpr double kMostOddShare = 0.25;
+// A glyph reaches into a grid cell when it lies this many points deep in it.
+constexpr double kGlyphDepth = 1.0;
 constexpr double kBoxTakenShare = 0.9;
 // Word's tables have at most 63 columns.
 constexpr std::size_t kMostColumns = 63;
@@ -139,9 +144,49 @@ double openSideEnd(const Grid &grid, bool columns, bool before) {
     return (first + last) / 2;
 }
 
+// Grid cells r0..r1 by c0..c1, and how many of them an area has.
+struct Extent {
+    std::size_t r0 = SIZE_MAX, c0 = SIZE_MAX, r1 = 0, c1 = 0, count = 0;
+};
+
+// For each area of grid cells (by owner), the rectangle of grid cells that the glyphs in it
+// reach into, more than a point deep; count 0 where it holds none.
+std::vector<Extent> textExtentsOf(const Grid &grid, const std::vector<int> &owner,
+                                  const std::vector<GlyphBox> &glyphs) {
+    const std::size_t rows = grid.ys.size() - 1, columns = grid.xs.size() - 1;
+    std::vector<Extent> extents(rows * columns);
+    if (glyphs.empty())
+        return extents;
+    const auto span = [](const std::vector<double> &edges, double from, double to, std::size_t &a,
+                         std::size_t &b) {
+        a = SIZE_MAX;
+        b = 0;
+        for (std::size_t k = 0; k + 1 < edges.size(); ++k)
+            if (std::min(to, edges[k + 1]) - std::max(from, edges[k]) > kGlyphDepth) {
+                a = std::min(a, k);
+                b = std::max(b, k);
+            }
+        return a != SIZE_MAX;
+    };
+    for (const GlyphBox &g : glyphs) {
+        std::size_t r0, r1, c0, c1;
+        if (!span(grid.ys, g.top, g.bottom, r0, r1) || !span(grid.xs, g.left, g.right, c0, c1))
+            continue;
+        const int o = owner[r0 * columns + c0];
+        Extent &e = extents[static_cast<std::size_t>(o)];
+        e.r0 = std::min(e.r0, r0);
+        e.c0 = std::min(e.c0, c0);
+        e.r1 = std::max(e.r1, r1);
+        e.c1 = std::max(e.c1, c1);
+        ++e.count;
+    }
+    return extents;
+}
+
 // The table of one connected set of rules, or false when they make no table. A grid that holds
 // an inner table is a table even of one column.
-bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &table) {
+bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &table,
+             const std::vector<GlyphBox> &glyphs) {
     const std::size_t leastColumns = holdsTable ? 1 : 2;
     std::vector<double> xs, ys;
     for (int i : grid.vertical)
@@ -175,10 +220,9 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
                 merged.join(at(r, c), at(r + 1, c));
         }
     // A merged cell is a rectangle of grid cells; an area of another shape (a rule that stops
-    // short inside the table) is cut into one cell per row and run of columns.
-    struct Extent {
-        std::size_t r0 = SIZE_MAX, c0 = SIZE_MAX, r1 = 0, c1 = 0, count = 0;
-    };
+    // short inside the table) is cut: a small one around the rectangle of grid cells its text
+    // covers, where that lies inside it, else into one cell per row and run of columns. A large
+    // one is the room that rules framing a page's parts leave, no table's cell.
     const auto extentsOf = [&](const std::vector<int> &owner) {
         std::vector<Extent> extents(rows * columns);
         for (std::size_t r = 0; r < rows; ++r)
@@ -201,14 +245,31 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
     std::vector<Extent> extents = extentsOf(owner);
     std::vector<int> cut(owner);
     std::vector<bool> open(rows * columns, false);
+    std::vector<bool> partlyRuled(rows * columns, false); // cut from an odd area
+    const std::vector<Extent> texts = textExtentsOf(grid, owner, glyphs);
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
             const int o = owner[r * columns + c];
-            if (rectangular(extents[static_cast<std::size_t>(o)]))
+            const Extent &area = extents[static_cast<std::size_t>(o)];
+            if (rectangular(area))
                 continue;
+            const Extent &text = texts[static_cast<std::size_t>(o)];
+            const bool small = static_cast<double>(area.count) <=
+                               kMostOddShare * static_cast<double>(rows * columns);
+            bool inside = small && text.count > 0;
+            for (std::size_t tr = text.r0; inside && tr <= text.r1; ++tr)
+                for (std::size_t tc = text.c0; inside && tc <= text.c1; ++tc)
+                    inside = owner[tr * columns + tc] == o;
+            if (inside) {
+                const bool inText = r >= text.r0 && r <= text.r1 && c >= text.c0 && c <= text.c1;
+                cut[r * columns + c] = inText ? at(text.r0, text.c0) : at(r, c);
+                partlyRuled[static_cast<std::size_t>(cut[r * columns + c])] = true;
+                continue;
+            }
             cut[r * columns + c] =
                 c > 0 && owner[r * columns + c - 1] == o ? cut[r * columns + c - 1] : at(r, c);
             open[static_cast<std::size_t>(cut[r * columns + c])] = true;
+            partlyRuled[static_cast<std::size_t>(cut[r * columns + c])] = true;
         }
     extents = extentsOf(cut);
     std::vector<std::size_t> rowStarts, columnStarts;
@@ -240,6 +301,22 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
                     cell.left = borderOf(grid.along(false, left, grid.ys[k], grid.ys[k + 1]));
                 if (!cell.right.present)
                     cell.right = borderOf(grid.along(false, right, grid.ys[k], grid.ys[k + 1]));
+            }
+            // A cell cut from an odd area takes a border only where its whole side is ruled; the
+            // cells beside it draw the stretches that are.
+            if (partlyRuled[static_cast<std::size_t>(at(r, c))]) {
+                for (std::size_t k = e.c0; k <= e.c1; ++k) {
+                    if (!grid.along(true, top, grid.xs[k], grid.xs[k + 1]))
+                        cell.top = CellBorder();
+                    if (!grid.along(true, bottom, grid.xs[k], grid.xs[k + 1]))
+                        cell.bottom = CellBorder();
+                }
+                for (std::size_t k = e.r0; k <= e.r1; ++k) {
+                    if (!grid.along(false, left, grid.ys[k], grid.ys[k + 1]))
+                        cell.left = CellBorder();
+                    if (!grid.along(false, right, grid.ys[k], grid.ys[k + 1]))
+                        cell.right = CellBorder();
+                }
             }
             rowStarts.push_back(e.r0);
             columnStarts.push_back(e.c0);
@@ -406,7 +483,8 @@ bool overlaps(const PageTable &a, const PageTable &b) {
 
 } // namespace
 
-std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules) {
+std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules,
+                                      const std::vector<GlyphBox> &glyphs) {
     std::vector<PageTable> tables;
     // The rules drawn, then the edges of tiled boxes; tables keep only the drawn ones as theirs.
     PageRules rules = drawnRules;
@@ -442,7 +520,7 @@ std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules) {
                 (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
                     .push_back(i);
             PageTable table;
-            if (!tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table))
+            if (!tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table, glyphs))
                 continue;
             const auto overlapped = [&table](const PageTable &t) { return overlaps(t, table); };
             if (!drawn && (!filledWhole(table, rules.boxes) ||

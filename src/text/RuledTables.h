@@ -15,7 +15,15 @@ namespace quillmark {
 // inside a cell of another is a table of that cell. White boxes painted edge to edge that fill a
 // grid whole are cell backgrounds: where no drawn grid covers them, their edges make a table
 // without borders (not `ruled`).
-std::vector<PageTable> FindRuledGrids(const PageRules &rules);
+// An area of rules that is no rectangle (a rule stops short inside the table) is cut into cells:
+// where it is small and the text in it (`glyphs`, the boxes of the page's characters) fills a
+// rectangle of its grid cells, that rectangle is one cell and the rest cells of their own; else
+// one cell per row and run of columns.
+struct GlyphBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+std::vector<PageTable> FindRuledGrids(const PageRules &rules,
+                                      const std::vector<GlyphBox> &glyphs = {});
 
 // Whether two rules meet: crossing or touching within kRulesMeet (and their half widths), or
 // lying on one grid edge and overlapping there.

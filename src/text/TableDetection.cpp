@@ -174,7 +174,13 @@ void carveWithInner(LineList &lines, PageTable &table) {
 
 std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
     std::vector<PageTable> tables;
-    for (PageTable &table : FindRuledGrids(rules)) {
+    std::vector<GlyphBox> glyphs;
+    for (const LineGroup &line : lines)
+        for (const TextCharRecord *r : line)
+            if (!IsBlankText(r->text) && IsUpright(*r))
+                glyphs.push_back({std::min(r->x, r->x + r->width), r->top,
+                                  std::max(r->x, r->x + r->width), r->base});
+    for (PageTable &table : FindRuledGrids(rules, glyphs)) {
         if (!holdsText(lines, table))
             continue;
         carveWithInner(lines, table);

@@ -121,6 +121,37 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
 }
 
 // Forms drawn as grids: marks inside cells and rules that stop short keep the grid a table.
+// A rule that stops short leaves an L-shaped area of three grid cells (the top row's last two
+// and the cell under the last): the area is cut around the text in it, which spans either the
+// two rows of the last column or the two columns of the top row.
+TEST(TableDetectionTest, AnLShapedAreaIsCutAroundItsText) {
+    std::string rules = "0.5 w " + line(72, 700, 72, 620) + line(200, 700, 200, 620) +
+                        line(328, 680, 328, 620) + line(456, 700, 456, 620) +
+                        line(72, 700, 456, 700) + line(72, 680, 328, 680);
+    for (double y : {660, 640, 620})
+        rules += line(72, y, 456, y);
+    std::string cells = text(78, 686, "1") + text(78, 666, "2") + text(206, 666, "x");
+    for (int r = 2; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            cells += text(78 + 128 * c, 646 - 20 * (r - 2), "c" + std::to_string(3 * r + c));
+    struct Case {
+        const char *name;
+        std::string merged;
+        const char *expected;
+    } cases[] = {
+        {"down the last column", text(340, 676, "Merged"), "<w:vMerge w:val=\"restart\"/>"},
+        {"across the top row", text(290, 686, "Merged heading"), "<w:gridSpan w:val=\"2\"/>"},
+    };
+    for (const Case &c : cases) {
+        const std::string xml = flow(rules + cells + c.merged);
+        ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << c.name << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 4u) << c.name;
+        EXPECT_TRUE(Contains(xml, c.expected)) << c.name << xml;
+        const std::string table = xml.substr(0, xml.find("</w:tbl>"));
+        EXPECT_TRUE(Contains(table, ">Merged")) << c.name << xml;
+    }
+}
+
 TEST(TableDetectionTest, FormGridsStayTables) {
     struct Case {
         const char *name;
