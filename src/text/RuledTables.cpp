@@ -147,6 +147,16 @@ double openSideEnd(const Grid &grid, bool columns, bool before) {
 // Grid cells r0..r1 by c0..c1, and how many of them an area has.
 struct Extent {
     std::size_t r0 = SIZE_MAX, c0 = SIZE_MAX, r1 = 0, c1 = 0, count = 0;
+
+    // Takes in rows r0..r1 of columns c0..c1, counted as one more.
+    void take(std::size_t fromRow, std::size_t fromColumn, std::size_t toRow,
+              std::size_t toColumn) {
+        r0 = std::min(r0, fromRow);
+        c0 = std::min(c0, fromColumn);
+        r1 = std::max(r1, toRow);
+        c1 = std::max(c1, toColumn);
+        ++count;
+    }
 };
 
 // For each area of grid cells (by owner), the rectangle of grid cells that the glyphs in it
@@ -172,13 +182,7 @@ std::vector<Extent> textExtentsOf(const Grid &grid, const std::vector<int> &owne
         std::size_t r0, r1, c0, c1;
         if (!span(grid.ys, g.top, g.bottom, r0, r1) || !span(grid.xs, g.left, g.right, c0, c1))
             continue;
-        const int o = owner[r0 * columns + c0];
-        Extent &e = extents[static_cast<std::size_t>(o)];
-        e.r0 = std::min(e.r0, r0);
-        e.c0 = std::min(e.c0, c0);
-        e.r1 = std::max(e.r1, r1);
-        e.c1 = std::max(e.c1, c1);
-        ++e.count;
+        extents[static_cast<std::size_t>(owner[r0 * columns + c0])].take(r0, c0, r1, c1);
     }
     return extents;
 }
@@ -226,14 +230,8 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
     const auto extentsOf = [&](const std::vector<int> &owner) {
         std::vector<Extent> extents(rows * columns);
         for (std::size_t r = 0; r < rows; ++r)
-            for (std::size_t c = 0; c < columns; ++c) {
-                Extent &e = extents[static_cast<std::size_t>(owner[r * columns + c])];
-                e.r0 = std::min(e.r0, r);
-                e.c0 = std::min(e.c0, c);
-                e.r1 = std::max(e.r1, r);
-                e.c1 = std::max(e.c1, c);
-                ++e.count;
-            }
+            for (std::size_t c = 0; c < columns; ++c)
+                extents[static_cast<std::size_t>(owner[r * columns + c])].take(r, c, r, c);
         return extents;
     };
     const auto rectangular = [](const Extent &e) {

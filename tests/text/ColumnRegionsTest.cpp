@@ -217,15 +217,21 @@ TEST(SectionsTest, OneColumnGeometryComesFromTheSectionHeadsTable) {
     EXPECT_EQ(owned.head(0).columnWidths[0], 272.75);
 }
 
-TEST(SectionsTest, EmptyFirstColumnStartsWithABreakAndMovesTheGeometry) {
-    // The section's first line lies in the last of three regions, the next one in the middle.
-    Page page({at(0, 420, 60), at(1, 210, 60), at(2, 0, 5)});
+// The page's first line starts a section of three regions, at 50, 200 and 400, 100 wide.
+TextCharRecord &ownsThreeRegions(Page &page) {
     TextCharRecord &owner = page.head(0);
     owner.sectFlag = 1;
     owner.columnCount = 3;
     owner.regions[0] = {50, 100, 100, 40};
     owner.regions[1] = {200, 100, 100, 40};
     owner.regions[2] = {400, 100, 100, 40};
+    return owner;
+}
+
+TEST(SectionsTest, EmptyFirstColumnStartsWithABreakAndMovesTheGeometry) {
+    // The section's first line lies in the last of three regions, the next one in the middle.
+    Page page({at(0, 420, 60), at(1, 210, 60), at(2, 0, 5)});
+    TextCharRecord &owner = ownsThreeRegions(page);
     page.head(2).sectFlag = 1;
 
     const std::vector<TextSection> sections = buildSections(page.lines);
@@ -249,12 +255,7 @@ TEST(SectionsTest, AnEmptyMiddleColumnKeepsItsPlace) {
     // Lines in the first and the last of three regions: the last column's text passes two
     // Word columns, not one.
     Page page({at(0, 60, 60), at(1, 420, 60), at(2, 60, 60)});
-    TextCharRecord &owner = page.head(0);
-    owner.sectFlag = 1;
-    owner.columnCount = 3;
-    owner.regions[0] = {50, 100, 100, 40};
-    owner.regions[1] = {200, 100, 100, 40};
-    owner.regions[2] = {400, 100, 100, 40};
+    ownsThreeRegions(page);
     EXPECT_EQ(layout(buildSections(page.lines)), "0 2|**1");
 }
 
