@@ -9,7 +9,6 @@
 namespace quillmark {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Characters of one line stay within this share of the font size across the reading direction,
 // and follow each other within this many font sizes along it.
 constexpr double kMaxAcrossShift = 0.3;

@@ -9,7 +9,6 @@
 namespace quillmark {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A glyph's middle lies this share of the font size above its baseline.
 constexpr double kMiddleShare = 0.35;
 

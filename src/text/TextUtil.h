@@ -6,6 +6,8 @@
 
 namespace quillmark {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 // True for the characters a C library's iswspace accepts in a UTF-8 locale: tab, line feed,
 // vertical tab, form feed, carriage return, space and the Unicode spaces (the no-break spaces
 // excluded). Fixed here so the result does not depend on the process locale.

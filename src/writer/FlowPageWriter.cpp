@@ -339,10 +339,11 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);
             const double linePoints = lineTwips / kTwipsPerPoint;
             const double top = LineBaseline(head) - kBaselineShare * linePoints;
+            const ParagraphFit fit = FitFlowParagraph(p);
             MarkupFragment properties;
             if (n >= framedFrom) {
                 const PageFrame frame{head.columnLeft, top, p.columnWidth};
-                AppendFlowParagraphProperties(properties, p, 0, lineTwips, &frame);
+                AppendFlowParagraphProperties(properties, p, fit, 0, lineTwips, &frame);
             } else {
                 int beforeTwips = std::max(WholeTwips(top - bottom), 0);
                 bottom +=
@@ -354,10 +355,10 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                     writeSpacer(xml, beforeTwips);
                     beforeTwips = 0;
                 }
-                AppendFlowParagraphProperties(properties, p, beforeTwips, lineTwips);
+                AppendFlowParagraphProperties(properties, p, fit, beforeTwips, lineTwips);
             }
             MarkupFragment runs;
-            AppendFlowParagraphRuns(runs, p);
+            AppendFlowParagraphRuns(runs, p, fit);
 
             xml.AddElement("w:p");
             xml.EnterElement();

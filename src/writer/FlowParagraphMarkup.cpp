@@ -165,8 +165,9 @@ const char *justification(ParagraphAlignment alignment) {
 // The paragraph's properties, in the order the file format sets them.
 } // namespace
 
-void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, int beforeTwips,
-                                   int lineTwips, const PageFrame *frame) {
+void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p,
+                                   const ParagraphFit &fit, int beforeTwips, int lineTwips,
+                                   const PageFrame *frame) {
     const TextCharRecord &head = *p.lines.front()->front();
     out.Start("w:pPr").Open();
     if (p.headingLevel >= 1 && p.headingLevel <= 3)
@@ -190,7 +191,7 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, 
     AppendExactSpacing(out, beforeTwips, lineTwips);
     out.Start("w:ind")
         .Attribute("w:left", TruncatedTwips(p.leftIndent))
-        .Attribute("w:right", WholeTwips(FitParagraph(p, ThreadGlyphAdvances()).rightIndent));
+        .Attribute("w:right", WholeTwips(fit.rightIndent));
     if (p.firstLineIndent >= 0)
         out.Attribute("w:firstLine", WholeTwips(p.firstLineIndent));
     else
@@ -203,10 +204,13 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p, 
     out.Close();
 }
 
-void AppendFlowParagraphRuns(MarkupFragment &out, const FlowParagraph &p) {
-    const int spacing = FitParagraph(p, ThreadGlyphAdvances()).spacingTwips;
+ParagraphFit FitFlowParagraph(const FlowParagraph &p) {
+    return FitParagraph(p, ThreadGlyphAdvances());
+}
+
+void AppendFlowParagraphRuns(MarkupFragment &out, const FlowParagraph &p, const ParagraphFit &fit) {
     for (const FlowRun &run : paragraphRuns(p))
-        appendRun(out, run, spacing);
+        appendRun(out, run, fit.spacingTwips);
 }
 
 } // namespace quillmark

@@ -81,8 +81,8 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
             --last;
         if (first == last)
             continue;
-        const TextCharRecord &head = *line[first];
-        const char start = head.text.empty() ? '\0' : head.text.front();
+        const std::string &head = line[first]->text;
+        const char start = head.empty() ? '\0' : head.front();
         if (!boxes.empty() && !continues) {
             const bool compound =
                 endsInHyphen && ((start >= 'A' && start <= 'Z') || (start >= '0' && start <= '9'));
@@ -95,8 +95,7 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
         const bool breaksWord = l + 1 < p.lines.size() && last - first >= 2 &&
                                 isHyphen(line[last - 1]->text) &&
                                 !IsBlankText(line[last - 2]->text);
-        const std::size_t end = last;
-        for (std::size_t i = first; i < end; ++i) {
+        for (std::size_t i = first; i < last; ++i) {
             const TextCharRecord &r = *line[i];
             int count = 0;
             const double advance = writtenAdvance(r, advances, count);
@@ -106,7 +105,7 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
                 open = false;
                 continue;
             }
-            if (i + 1 == end && breaksWord) {
+            if (i + 1 == last && breaksWord) {
                 const LineGroup &next = *p.lines[l + 1];
                 const auto shown = std::find_if(
                     next.begin(), next.end(), [](const auto *n) { return !IsBlankText(n->text); });

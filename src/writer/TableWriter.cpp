@@ -134,8 +134,9 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
         if (!out)
             continue;
         out->Start("w:p").Open();
-        AppendFlowParagraphProperties(*out, p, beforeTwips, lineTwips);
-        AppendFlowParagraphRuns(*out, p);
+        const ParagraphFit fit = FitFlowParagraph(p);
+        AppendFlowParagraphProperties(*out, p, fit, beforeTwips, lineTwips);
+        AppendFlowParagraphRuns(*out, p, fit);
         out->Close();
     }
     // A cell ends with a paragraph.
