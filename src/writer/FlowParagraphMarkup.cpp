@@ -81,12 +81,16 @@ LineEndHyphen lineEndHyphen(const std::vector<FlowRun> &runs, std::string_view n
     return LineEndHyphen::None;
 }
 
+constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+
 bool endsWithSoftHyphen(const std::string &text) {
-    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\xC2\xAD") == 0;
+    return text.size() >= kSoftHyphen.size() &&
+           text.compare(text.size() - kSoftHyphen.size(), kSoftHyphen.size(), kSoftHyphen) == 0;
 }
 
 // The paragraph's text in runs: lines joined by a space, or without one where a hyphen or a soft
-// hyphen broke a word at the line end (the hyphen goes) or a compound's hyphen ends the line.
+// hyphen broke a word at the line end or a compound's hyphen ends the line. A breaking hyphen
+// becomes soft: the word reads whole, and the reader may still break it where the PDF did.
 std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
     std::vector<FlowRun> runs;
     for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
@@ -102,12 +106,12 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
             if (!runs.empty()) {
                 std::string &text = runs.back().text;
                 const LineEndHyphen hyphen = lineEndHyphen(runs, line[first]->text);
-                if (endsWithSoftHyphen(text))
-                    text.resize(text.size() - 2);
-                else if (hyphen == LineEndHyphen::Breaks)
+                if (hyphen == LineEndHyphen::Breaks) {
                     text.pop_back();
-                else if (hyphen == LineEndHyphen::None)
+                    text += kSoftHyphen;
+                } else if (hyphen == LineEndHyphen::None && !endsWithSoftHyphen(text)) {
                     text += ' ';
+                }
             }
         }
         for (std::size_t i = first; i < last; ++i) {
@@ -144,7 +148,16 @@ void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
     out.Close();
     if (run.tabBefore)
         out.Start("w:tab").End();
-    out.Start("w:t").Attribute("xml:space", "preserve").Text(run.text);
+    // Soft hyphens are written as Word's own mark, which every reader breaks at.
+    std::string_view text = run.text;
+    for (std::size_t soft; (soft = text.find(kSoftHyphen)) != std::string_view::npos;) {
+        if (soft > 0)
+            out.Start("w:t").Attribute("xml:space", "preserve").Text(text.substr(0, soft));
+        out.Start("w:softHyphen").End();
+        text.remove_prefix(soft + kSoftHyphen.size());
+    }
+    if (!text.empty() || run.text.empty())
+        out.Start("w:t").Attribute("xml:space", "preserve").Text(text);
     out.Close();
 }
 

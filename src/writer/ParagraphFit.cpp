@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace quillmark {
@@ -20,6 +22,9 @@ constexpr double kSafetyPoints = 0.5;
 constexpr double kMostCondenseEms = 0.15;
 // And spaced out by at most this share, where the written fonts are narrower than the PDF's.
 constexpr double kMostExpandEms = 0.1;
+// The lines of a paragraph may end at most this much short of the PDF's, in points, to end where
+// the PDF's do: less does not show.
+constexpr double kMostNarrowerRoom = 1.5;
 
 // A stretch of text the reader does not break: a word, or the part of one up to a hyphen in it,
 // with the white space before it. Widths as written, in points.
@@ -28,6 +33,7 @@ struct Box {
     int characters = 0;
     double glue = 0; // the white space before it; 0 where it goes on from a hyphen
     int glueCharacters = 0;
+    double breakWidth = 0; // drawn only where it ends a line: a soft hyphen
 };
 
 // Record r's advance as written: its Word font at the written size, or the PDF's own advance.
@@ -56,22 +62,33 @@ double spaceAdvance(const TextCharRecord &r, GlyphAdvances &advances) {
     return WrittenEmAdvance(advances, r, U' ').value_or(0.25) * points;
 }
 
+bool isSoftHyphen(const std::string &text) {
+    return text == "\xC2\xAD";
+}
+
 bool isHyphen(const std::string &text) {
-    return text == "-";
+    return text == "-" || isSoftHyphen(text);
+}
+
+bool startsSmall(const LineGroup &line) {
+    const auto shown =
+        std::find_if(line.begin(), line.end(), [](const auto *r) { return !IsBlankText(r->text); });
+    const char c = shown == line.end() || (*shown)->text.empty() ? '\0' : (*shown)->text.front();
+    return c >= 'a' && c <= 'z';
 }
 
 // The paragraph's text as the writer joins its lines: a word the PDF broke with a hyphen at a
-// line end goes on in a small letter without the hyphen, a compound's hyphen stays without a
-// space after it, other lines are joined by a space. Breaks fall at white space and after hyphens.
-// `pdfGlyphs` and `glyphs` sum the visible characters' advances in the PDF and as written.
+// line end goes on in a small letter, the hyphen made soft, a compound's hyphen stays without a
+// space after it, other lines are joined by a space. Breaks fall at white space and after
+// hyphens, soft ones too. `pdfGlyphs` and `glyphs` sum the visible characters' advances in the
+// PDF and as written; `starts` takes the box each of the PDF's lines starts with.
 std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double &pdfGlyphs,
-                         double &glyphs, int &glyphCount) {
+                         double &glyphs, int &glyphCount, std::vector<std::size_t> &starts) {
     std::vector<Box> boxes;
     double glue = 0;
     int glueCharacters = 0;
-    bool open = false;         // a box takes the next visible character
-    bool continues = false;    // the next line goes on with the open word
-    bool endsInHyphen = false; // the line above ends in a hyphen that stays
+    bool open = false;  // a box takes the next visible character
+    bool joins = false; // the line above goes on in this one without a space
     for (std::size_t l = 0; l < p.lines.size(); ++l) {
         const LineGroup &line = *p.lines[l];
         std::size_t first = 0, last = line.size();
@@ -81,20 +98,21 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
             --last;
         if (first == last)
             continue;
+        starts.push_back(boxes.size());
         const std::string &head = line[first]->text;
         const char start = head.empty() ? '\0' : head.front();
-        if (!boxes.empty() && !continues) {
-            const bool compound =
-                endsInHyphen && ((start >= 'A' && start <= 'Z') || (start >= '0' && start <= '9'));
-            if (!compound) {
-                glue = spaceAdvance(*line[first], advances);
-                glueCharacters = 1;
-            }
+        const bool compound =
+            joins && ((start >= 'A' && start <= 'Z') || (start >= '0' && start <= '9'));
+        if (!boxes.empty() && !compound && !(joins && boxes.back().breakWidth > 0)) {
+            glue = spaceAdvance(*line[first], advances);
+            glueCharacters = 1;
         }
-        // A hyphen that ends the line breaks a word that goes on in a small letter.
-        const bool breaksWord = l + 1 < p.lines.size() && last - first >= 2 &&
-                                isHyphen(line[last - 1]->text) &&
-                                !IsBlankText(line[last - 2]->text);
+        // A hyphen that ends the line breaks a word that goes on in a small letter: the reader
+        // draws it only where it breaks the line there too.
+        const bool breaksWord =
+            l + 1 < p.lines.size() && last - first >= 2 && isHyphen(line[last - 1]->text) &&
+            !IsBlankText(line[last - 2]->text) &&
+            (isSoftHyphen(line[last - 1]->text) || startsSmall(*p.lines[l + 1]));
         for (std::size_t i = first; i < last; ++i) {
             const TextCharRecord &r = *line[i];
             int count = 0;
@@ -105,14 +123,9 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
                 open = false;
                 continue;
             }
-            if (i + 1 == last && breaksWord) {
-                const LineGroup &next = *p.lines[l + 1];
-                const auto shown = std::find_if(
-                    next.begin(), next.end(), [](const auto *n) { return !IsBlankText(n->text); });
-                const char c =
-                    shown == next.end() || (*shown)->text.empty() ? '\0' : (*shown)->text.front();
-                if (c >= 'a' && c <= 'z')
-                    break; // the hyphen goes, the word goes on
+            if (i + 1 == last && breaksWord && !boxes.empty()) {
+                boxes.back().breakWidth = advance;
+                break;
             }
             glyphs += advance;
             pdfGlyphs += r.advance > 0 ? r.advance : advance;
@@ -125,7 +138,6 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
                 glue = 0;
                 glueCharacters = 0;
                 open = true;
-                continues = false;
             }
             boxes.back().width += advance;
             boxes.back().characters += count;
@@ -133,42 +145,75 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
             if (isHyphen(r.text) && boxes.back().characters > 1)
                 open = false;
         }
-        continues = open && breaksWord;
-        endsInHyphen = !continues && isHyphen(line[last - 1]->text);
-        if (!continues)
-            open = false;
+        joins = isHyphen(line[last - 1]->text);
+        open = false;
     }
     return boxes;
 }
 
-// How many lines the reader sets the boxes in, at `spacing` points between characters, or
-// SIZE_MAX when a word is wider than its line.
-std::size_t linesSet(const std::vector<Box> &boxes, double spacing, double firstRoom, double room) {
-    std::size_t lines = 1;
+// The box each line starts with as the reader sets the boxes, at `spacing` points between
+// characters; none when a word is wider than its line.
+std::vector<std::size_t> linesSet(const std::vector<Box> &boxes, double spacing, double firstRoom,
+                                  double room) {
+    std::vector<std::size_t> starts;
     double width = 0;
     int characters = 0;
-    bool empty = true;
     // The reader drops the spacing of the last character on a line.
     const auto fits = [&](double w, int chars, double limit) {
         return w + spacing * std::max(chars - 1, 0) <= limit;
     };
-    for (const Box &box : boxes) {
-        const double limit = lines == 1 ? firstRoom : room;
-        if (!empty && fits(width + box.glue + box.width,
-                           characters + box.glueCharacters + box.characters, limit)) {
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const Box &box = boxes[b];
+        if (!starts.empty() && fits(width + box.glue + box.width + box.breakWidth,
+                                    characters + box.glueCharacters + box.characters,
+                                    starts.size() == 1 ? firstRoom : room)) {
             width += box.glue + box.width;
             characters += box.glueCharacters + box.characters;
             continue;
         }
-        if (!empty)
-            ++lines;
+        starts.push_back(b);
         width = box.width;
         characters = box.characters;
-        empty = false;
-        if (!fits(width, characters, lines == 1 ? firstRoom : room))
-            return SIZE_MAX;
+        if (!fits(width + box.breakWidth, characters, starts.size() == 1 ? firstRoom : room))
+            return {};
     }
-    return lines;
+    return starts;
+}
+
+// The rooms in which the reader sets the boxes in the PDF's lines, at `spacing` points between
+// characters: each line must hold its words and not the next line's first. Empty when none do.
+struct Rooms {
+    double least = 0;
+    double most = std::numeric_limits<double>::infinity(); // less than this
+};
+std::optional<Rooms> roomsKeepingLines(const std::vector<Box> &boxes,
+                                       const std::vector<std::size_t> &starts, double spacing,
+                                       double firstLineIndent) {
+    Rooms rooms;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t first = starts[i];
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : boxes.size();
+        if (first >= end)
+            return std::nullopt;
+        double width = boxes[first].width;
+        int characters = boxes[first].characters;
+        for (std::size_t b = first + 1; b < end; ++b) {
+            width += boxes[b].glue + boxes[b].width;
+            characters += boxes[b].glueCharacters + boxes[b].characters;
+        }
+        const double indent = i == 0 ? firstLineIndent : 0;
+        rooms.least = std::max(rooms.least, indent + width + boxes[end - 1].breakWidth +
+                                                spacing * std::max(characters - 1, 0));
+        if (end < boxes.size()) {
+            const Box &next = boxes[end];
+            rooms.most = std::min(
+                rooms.most, indent + width + next.glue + next.width + next.breakWidth +
+                                spacing * (characters + next.glueCharacters + next.characters - 1));
+        }
+    }
+    if (rooms.least >= rooms.most)
+        return std::nullopt;
+    return rooms;
 }
 
 } // namespace
@@ -180,57 +225,114 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
         return fit;
     double pdfGlyphs = 0, glyphs = 0;
     int glyphCount = 0;
-    const std::vector<Box> boxes = boxesOf(p, advances, pdfGlyphs, glyphs, glyphCount);
+    std::vector<std::size_t> pdfStarts;
+    const std::vector<Box> boxes = boxesOf(p, advances, pdfGlyphs, glyphs, glyphCount, pdfStarts);
     if (boxes.empty())
         return fit;
-    // The reader may break the lines elsewhere than the PDF; what matters is that it sets no
-    // more of them, which would push the rest of the page down.
-    std::size_t pdfLines = 0;
-    for (const LineGroup *line : p.lines)
-        pdfLines += std::any_of(line->begin(), line->end(),
-                                [](const TextCharRecord *r) { return !IsBlankText(r->text); })
-                        ? 1
-                        : 0;
-    const auto setsNoMore = [&](double rightIndent, int twips) {
+    const std::size_t pdfLines = pdfStarts.size();
+    const auto linesAt = [&](double rightIndent, int twips) {
         // What the written indents leave of the column, as Word reads them.
         const double room =
             p.columnWidth - std::trunc(p.leftIndent * kTwipsPerPoint) / kTwipsPerPoint -
             std::round(rightIndent * kTwipsPerPoint) / kTwipsPerPoint - kSafetyPoints;
-        return linesSet(boxes, twips / kTwipsPerPoint, room - p.firstLineIndent, room) <= pdfLines;
+        return linesSet(boxes, twips / kTwipsPerPoint, room - p.firstLineIndent, room);
     };
+    // The reader may break the lines elsewhere than the PDF; what matters most is that it sets
+    // no more of them, which would push the rest of the page down.
+    const auto setsNoMore = [&](double rightIndent, int twips) {
+        const std::vector<std::size_t> set = linesAt(rightIndent, twips);
+        return !set.empty() && set.size() <= pdfLines;
+    };
+    const int mostCondense =
+        static_cast<int>(std::floor(kMostCondenseEms * p.fontSize * kTwipsPerPoint));
+    const int mostExpand =
+        static_cast<int>(std::floor(kMostExpandEms * p.fontSize * kTwipsPerPoint));
     if (!setsNoMore(fit.rightIndent, 0)) {
         // Ragged lines take the room past the PDF's edge they need rather than be condensed,
         // which shows.
-        for (double used = 1; used < p.slack + 1; used += 1) {
-            const double rightIndent = p.rightIndent - std::min(used, p.slack);
-            if (setsNoMore(rightIndent, 0)) {
-                fit.rightIndent = rightIndent;
-                return fit;
-            }
+        bool kept = false;
+        for (double used = 1; used < p.slack + 1 && !kept; used += 1) {
+            fit.rightIndent = p.rightIndent - std::min(used, p.slack);
+            kept = setsNoMore(fit.rightIndent, 0);
         }
-        fit.rightIndent = p.rightIndent - p.slack;
-        // The least condensing that keeps the lines.
-        const int most =
-            static_cast<int>(std::floor(kMostCondenseEms * p.fontSize * kTwipsPerPoint));
-        fit.spacingTwips = -most;
-        for (int twips = -1; twips > -most; --twips)
+        if (!kept) {
+            // The least condensing that keeps the lines.
+            fit.spacingTwips = -mostCondense;
+            for (int twips = -1; twips > -mostCondense; --twips)
+                if (setsNoMore(fit.rightIndent, twips)) {
+                    fit.spacingTwips = twips;
+                    break;
+                }
+        }
+    } else if (pdfLines >= 2 && glyphCount > 0) {
+        // Narrower fonts would take up the next lines' words, and the paragraph would grow
+        // shorter than the PDF's: its letters are spaced out by what the PDF's glyphs are wider
+        // than the written ones (the stretch of justified lines does not count), as far as the
+        // lines keep.
+        const double expand =
+            std::min((pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize);
+        for (int twips = static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
+             twips > 0; --twips)
             if (setsNoMore(fit.rightIndent, twips)) {
                 fit.spacingTwips = twips;
                 break;
             }
-        return fit;
     }
-    if (pdfLines < 2 || glyphCount == 0)
+    // Lines that end where the PDF's do keep the page's look. Where the reader would break
+    // them elsewhere, the spacing nearest this, within what does not show, with which a room
+    // near the PDF's sets them so is taken, and that room.
+    if (pdfLines < 2 || linesAt(fit.rightIndent, fit.spacingTwips) == pdfStarts)
         return fit;
-    // Narrower fonts would take up the next lines' words, and the paragraph would grow shorter
-    // than the PDF's: its letters are spaced out by what the PDF's glyphs are wider than the
-    // written ones (the stretch of justified lines does not count), as far as the lines keep.
-    const double expand = std::min((pdfGlyphs - glyphs) / glyphCount, kMostExpandEms * p.fontSize);
-    for (int twips = static_cast<int>(std::floor(std::max(expand, 0.0) * kTwipsPerPoint));
-         twips > 0; --twips)
-        if (setsNoMore(fit.rightIndent, twips)) {
+    const double leftIndent = std::trunc(p.leftIndent * kTwipsPerPoint) / kTwipsPerPoint;
+    const double pdfRoom = p.columnWidth - leftIndent - p.rightIndent;
+    const double leastRoom = pdfRoom - kMostNarrowerRoom;
+    const double mostRoom = pdfRoom + std::max(p.slack, kSafetyPoints);
+    for (int step = 0; step <= mostCondense + mostExpand; ++step)
+        for (const int twips : {fit.spacingTwips - step, fit.spacingTwips + step}) {
+            if (twips < -mostCondense || twips > mostExpand ||
+                (step == 0 && twips > fit.spacingTwips))
+                continue;
+            const std::optional<Rooms> rooms =
+                roomsKeepingLines(boxes, pdfStarts, twips / kTwipsPerPoint, p.firstLineIndent);
+            if (!rooms)
+                continue;
+            // Kept free on both sides against the reader's rounding, as far as the rooms allow.
+            const double margin = std::min(kSafetyPoints, (rooms->most - rooms->least) / 3);
+            const double least = std::max(rooms->least + margin, leastRoom);
+            const double most = std::min(rooms->most - margin, mostRoom);
+            if (least > most)
+                continue;
+            const double room = std::clamp(pdfRoom, least, most);
+            const double rightIndent =
+                std::round((p.columnWidth - leftIndent - room) * kTwipsPerPoint) / kTwipsPerPoint;
+            const double written = p.columnWidth - leftIndent - rightIndent;
+            if (written < rooms->least + margin / 2 || written > rooms->most - margin / 2)
+                continue;
             fit.spacingTwips = twips;
-            break;
+            fit.rightIndent = rightIndent;
+            return fit;
+        }
+    // No spacing sets them all so (a typesetter that squeezes its spaces): the one that starts
+    // the most lines where the PDF's start, in no more lines, is taken.
+    const auto sharedStarts = [&](const std::vector<std::size_t> &set) {
+        if (set.empty() || set.size() > pdfLines)
+            return std::size_t{0};
+        std::vector<std::size_t> shared;
+        std::set_intersection(set.begin(), set.end(), pdfStarts.begin(), pdfStarts.end(),
+                              std::back_inserter(shared));
+        return shared.size();
+    };
+    std::size_t most = sharedStarts(linesAt(fit.rightIndent, fit.spacingTwips));
+    const ParagraphFit counted = fit;
+    for (int step = 1; step <= mostCondense + mostExpand; ++step)
+        for (const int twips : {counted.spacingTwips - step, counted.spacingTwips + step}) {
+            if (twips < -mostCondense || twips > mostExpand)
+                continue;
+            const std::size_t shared = sharedStarts(linesAt(counted.rightIndent, twips));
+            if (shared > most) {
+                most = shared;
+                fit.spacingTwips = twips;
+            }
         }
     return fit;
 }

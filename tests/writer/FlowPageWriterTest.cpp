@@ -17,7 +17,7 @@ std::string flow(const std::string &content) {
 }
 
 // A heading, a paragraph of three lines whose first line ends in a broken word, and a second
-// paragraph after a larger gap: three Word paragraphs, the word joined without its hyphen.
+// paragraph after a larger gap: three Word paragraphs, the word joined with a soft hyphen.
 TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
     const std::string xml =
         flow("BT /F1 20 Tf 72 720 Td (Results) Tj ET "
@@ -28,12 +28,16 @@ TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
     EXPECT_EQ(CountOf(xml, "<w:p>"), 3u) << xml;
     EXPECT_EQ(CountOf(xml, "<w:r>"), 3u) << xml;
     EXPECT_TRUE(Contains(xml, "<w:pStyle w:val=\"Heading1\"/>")) << xml;
-    EXPECT_TRUE(Contains(xml, "and running across")) << xml;
+    // The word is whole, its hyphen soft: the reader may break it where the PDF did.
+    EXPECT_TRUE(
+        Contains(xml, "and runn</w:t><w:softHyphen/><w:t xml:space=\"preserve\">ing across"))
+        << xml;
     EXPECT_TRUE(Contains(xml, "goes down, at last.</w:t>")) << xml;
     EXPECT_TRUE(Contains(xml, ">A second paragraph.</w:t>")) << xml;
-    // The paragraph keeps the PDF's pitch; nothing is fitted character by character.
+    // The paragraph keeps the PDF's pitch; nothing is fitted character by character, though the
+    // joined word may make its one run a little narrower to keep the PDF's lines.
     EXPECT_TRUE(Contains(xml, "w:line=\"288\" w:lineRule=\"exact\"")) << xml;
-    EXPECT_FALSE(Contains(xml, "<w:spacing w:val=")) << xml;
+    EXPECT_LE(CountOf(xml, "<w:spacing w:val="), 1u) << xml;
 }
 
 // The lines of a paragraph of several lines end where the PDF's widest line ends: room past it

@@ -67,16 +67,23 @@ TEST(ParagraphFitTest, CondensesOnlyWhatWouldSetMoreLines) {
         // Unknown characters are as wide as the PDF draws them: 20 x 4 pt fits 90 pt.
         {"an unknown character takes the PDF's width", Paragraph({"xxxxxxxxxxxxxxxxxxxx"}, 4, 90),
          0},
-        // A word broken by a hyphen fits whole on its line, or goes onto the next, which then
-        // needs 100 pt for 20 characters: 0.3 pt less each keeps the paragraph at two lines.
-        {"a broken word that fits stays", Paragraph({"aaaaaaaaaa-", "bb aaaaaaa"}, 5, 95.5), 0},
-        {"a broken word that does not fit goes down",
-         Paragraph({"aaaaaaaa aaaaaaaaa-", "aa aaaaaaaa"}, 5, 95.5), -6},
-        // The reader breaks the first line before its last word, which the next line has room
-        // for: the paragraph keeps its two lines uncondensed, where condensing would pull words
-        // up from every line below.
-        {"a line set a word short is no reason to condense",
-         Paragraph({"aaaaaaaaaa aaaaaaaaa", "aa"}, 5, 95.5), 0},
+        // A word the PDF broke with a hyphen is written whole with a soft hyphen, where the
+        // reader may break it again; the hyphen then takes its width: 20 characters in 95 pt.
+        {"a broken word that fits whole stays", Paragraph({"aaaaaaaaaa-", "bb aaaaaaa"}, 5, 95.5),
+         0},
+        {"a broken word breaks again where the PDF broke it",
+         Paragraph({"aaaaaaaa aaaaaaaaa-", "aa aaaaaaaa"}, 5, 95.5), 0},
+        {"a broken word's hyphen counts at the line's end",
+         Paragraph({"aaaaaaaaaaaaaaaaaaa-", "aa aaaaaaaa"}, 5, 95.5), -6},
+        // The reader would break the first line before its last word, which the next line has
+        // room for: the paragraph keeps its two lines either way, but its lines end where the
+        // PDF's do only condensed, here with a quarter point past the PDF's edge.
+        {"a line set a word short is condensed to keep the PDF's lines",
+         Paragraph({"aaaaaaaaaa aaaaaaaaa", "aa"}, 5, 95.5), -5},
+        // Unless that would take up the next line into the one above it: then only as far as
+        // keeps the paragraph's count of lines.
+        {"but not where that takes up the words of the lines below",
+         Paragraph({"aaaaaaaaaa aaaaaaaaa", "aaaaaaaaaaaaaaaa", "aa"}, 5, 95.4), -1},
         {"unless the words it passes on make a line more",
          Paragraph({"aaaaaaaaaa aaaaaaaaa", "aaaaaaaaaaaaaaaaa"}, 5, 95.5), -6},
     };
@@ -127,7 +134,11 @@ TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
         {"a paragraph of one line keeps its spacing", Paragraph({"aaaaaaaaaaaaaaaaaaaa"}, 5.5, 130),
          0},
         {"the stretch of justified lines does not count",
-         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 130, 5), 0},
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaa"}, 5.5, 130, 5),
+         0},
+        // Set at 5 pt, the last line would go up onto the one above it.
+        {"but a line the reader would take up is kept down",
+         Paragraph({"aaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaa", "aaaa"}, 5.5, 130, 5), 4},
     };
     for (Case &c : cases)
         EXPECT_EQ(FitParagraph(c.paragraph.flow, font).spacingTwips, c.twips) << c.what;
