@@ -71,6 +71,9 @@ unsigned char ColorByte(GfxColorComp c) {
     return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
+// Baselines turned by less than this, in degrees, are level: 0.2 pt over a 1000 pt line.
+constexpr double kLevelDegrees = 0.01;
+
 // Direction of the baseline in device space, degrees in [0, 360): the unit vector of text space
 // mapped by text matrix times CTM. The end points are kept as floats, so that a horizontal
 // baseline gives exactly 0 whatever rounding the translation brings.
@@ -86,6 +89,10 @@ double BaselineAngle(const std::array<double, 6> &tm, const double *m) {
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / M_PI;
+    // A producer's rounding tilts some level lines by a millionth of a degree or so: they read
+    // level, not as turned text set apart in a box of its own.
+    if (std::fabs(angle) < kLevelDegrees)
+        angle = 0;
     if (angle < 0)
         angle += 360;
     if (angle >= 360)

@@ -355,6 +355,11 @@ TEST_F(TextCapture, AngleFollowsTheBaselineOnThePage) {
         {"0 1 -1 0 300 300", 270}, // turned counter-clockwise: reads upward
         {"0 -1 1 0 300 300", 90},
         {"-1 0 0 -1 300 300", 180},
+        // A producer's rounding that tilts a line by a millionth of a degree leaves it level:
+        // else it would be set apart as turned text.
+        {"1 0.0000034 -0.0000034 1 300 300", 0},
+        {"1 -0.0000034 0.0000034 1 300 300", 0},
+        {"1 0.0035 -0.0035 1 300 300", 359.8}, // a fifth of a degree is a tilt
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tm);
@@ -362,7 +367,7 @@ TEST_F(TextCapture, AngleFollowsTheBaselineOnThePage) {
             Capture(HelveticaPdf(std::string("BT /F1 10 Tf ") + c.tm + " Tm (AB) Tj ET"));
         ASSERT_FALSE(records.empty());
         for (const auto &r : records)
-            EXPECT_EQ(r->angle, c.angle);
+            EXPECT_NEAR(r->angle, c.angle, 0.01);
     }
 }
 
