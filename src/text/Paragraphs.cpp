@@ -23,6 +23,10 @@ constexpr double kMostIndentEms = 6.0;
 // A line ends "full" when it reaches this close to the column's text edge: at most this share of
 // the column's text width, and never less than two font sizes.
 constexpr double kFullLineShare = 0.12;
+// How far the lines of a justified paragraph may end short of its widest, in font sizes.
+constexpr double kHangingEms = 0.2;
+// Lines of a block that end at one edge, at least, for it to be their text's edge.
+constexpr std::size_t kLeastLinesAtEdge = 2;
 // Room past the PDF's right edge for a paragraph's lines, as a share of their width.
 constexpr double kRightRoomShare = 0.04;
 // A centred line this share of the column's text width wide is full.
@@ -43,6 +47,7 @@ struct LineFacts {
     bool tabs = false;
     bool leader = false;        // holds a dot leader, as an entry of a contents page does
     std::size_t characters = 0; // visible ones
+    double blockRight = 0;      // where the lines of its block end, where they share an edge
 };
 
 // Dots in a row (spaced or not) that lead the eye to a page number.
@@ -121,16 +126,19 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
             return false;
     }
     const double centrePrev = (prev.left + prev.right) / 2, centreCur = (cur.left + cur.right) / 2;
-    const bool centred = std::fabs(centrePrev - centreCur) <= 2 * kSameEdge &&
+    // Lines that start alike read as a block, not as centred ones (an indented abstract).
+    const bool sameLeft = std::fabs(prev.left - cur.left) <= kSameEdge;
+    const bool centred = !sameLeft && std::fabs(centrePrev - centreCur) <= 2 * kSameEdge &&
                          prev.left > edges.textLeft + 2 * cur.size &&
                          cur.left > edges.textLeft + 2 * cur.size;
     // Centred lines go on one paragraph only where the first of them is full: lines broken short
     // by hand (a title, names and addresses) keep their breaks.
     if (centred)
         return prev.right - prev.left >= kFullCentredShare * (edges.textRight - edges.textLeft);
+    const double textRight = std::min(edges.textRight, prev.blockRight);
     const double fullTolerance =
-        std::max(2 * cur.size, kFullLineShare * (edges.textRight - edges.textLeft));
-    if (prev.right < edges.textRight - fullTolerance)
+        std::max(2 * cur.size, kFullLineShare * (textRight - edges.textLeft));
+    if (prev.right < textRight - fullTolerance)
         return false;
     if (para.size() == 1)
         return std::fabs(cur.left - prev.left) <= kMostIndentEms * cur.size;
@@ -169,8 +177,9 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         rightsEqual = rightsEqual && std::fabs(f.right - maxRight) <= kSameEdge;
         leftsEqual = leftsEqual && (i == 0 || std::fabs(f.left - lines[1].left) <= kSameEdge);
         centresEqual = centresEqual && std::fabs((f.left + f.right) / 2 - centre) <= 2 * kSameEdge;
+        // A typesetter may hang a line's closing hyphen or stop a little into the margin.
         if (i + 1 < n)
-            bodyFull = bodyFull && std::fabs(f.right - maxRight) <= kSameEdge;
+            bodyFull = bodyFull && maxRight - f.right <= std::max(kSameEdge, kHangingEms * f.size);
     }
     const double textCentre = (edges.textLeft + edges.textRight) / 2;
     const bool indentedFromText = minLeft > edges.textLeft + 2 * first.size;
@@ -255,9 +264,51 @@ ColumnEdges edgesOf(const TextSection &section, const std::vector<LineFacts> &li
     return edges;
 }
 
-ColumnParagraphs paragraphsOf(const std::vector<LineFacts> &lines, const ColumnEdges &edges,
+// Whether `cur` may follow `prev` in a paragraph by their sizes and the step between them.
+bool closeEnough(const LineFacts &prev, const LineFacts &cur) {
+    const double gap = cur.base - prev.base;
+    return sameSize(cur.size, prev.size) && gap >= 0.5 * cur.size &&
+           gap <= kMostPitchEms * std::max(cur.size, prev.size);
+}
+
+// Sets each line's block edge. A block is a run of lines close enough to be one text; where
+// several of them end at one edge (a justified text beside a picture), that edge is where its
+// lines are full, not the column's, which a line elsewhere in the column (a running head) may
+// set further out.
+void setBlockEdges(std::vector<LineFacts> &lines, double textRight) {
+    for (std::size_t begin = 0; begin < lines.size();) {
+        std::size_t end = begin + 1;
+        while (end < lines.size() && closeEnough(lines[end - 1], lines[end]))
+            ++end;
+        // The edge most of its lines but the last end at; a line a little past it (a
+        // hanging hyphen) still ends there.
+        std::size_t atEdge = 0;
+        double right = 0;
+        for (std::size_t i = begin; i + 1 < end; ++i) {
+            std::size_t count = 0;
+            double reach = lines[i].right;
+            for (std::size_t k = begin; k + 1 < end; ++k)
+                if (std::fabs(lines[k].right - lines[i].right) <= kSameEdge) {
+                    ++count;
+                    reach = std::max(reach, lines[k].right);
+                }
+            if (count > atEdge || (count == atEdge && reach > right)) {
+                atEdge = count;
+                right = reach;
+            }
+        }
+        const double edge =
+            atEdge >= kLeastLinesAtEdge && 2 * atEdge >= end - begin - 1 ? right : textRight;
+        for (std::size_t i = begin; i < end; ++i)
+            lines[i].blockRight = edge;
+        begin = end;
+    }
+}
+
+ColumnParagraphs paragraphsOf(std::vector<LineFacts> lines, const ColumnEdges &edges,
                               double bodySize) {
     ColumnParagraphs paragraphs;
+    setBlockEdges(lines, edges.textRight);
     std::vector<LineFacts> current;
     for (const LineFacts &facts : lines) {
         if (!current.empty() && !continues(current, facts, edges)) {

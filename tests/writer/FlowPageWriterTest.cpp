@@ -91,6 +91,33 @@ TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
     EXPECT_TRUE(Contains(xml, ">University of Somewhere</w:t>")) << xml;
 }
 
+// Lines that end at one edge read as one paragraph, though the column's text reaches further
+// (a running head over a text beside a picture), though they sit in the column like centred
+// lines (an indented abstract), and though one of them hangs a little past the edge. Helvetica
+// 10 pt: "00000 00000 00000" is 89 pt wide.
+TEST(FlowPageWriterTest, LinesEndingAtOneEdgeAreOneParagraph) {
+    const std::string block = "(00000 00000 00000) Tj 0 -12 Td (00000 00000 00000) Tj "
+                              "0 -12 Td 0.1 Tc (00000 00000 00000) Tj 0 Tc 0 -12 Td (00000) Tj ET ";
+    const struct {
+        const char *what;
+        std::string content;
+    } cases[] = {
+        {"beside a running head",
+         "BT /F1 10 Tf 400 760 Td (Annual Report 2009-10) Tj ET BT /F1 10 Tf 72 700 Td " + block},
+        {"indented from the body text",
+         "BT /F1 10 Tf 100 700 Td " + block +
+             "BT /F1 10 Tf 72 600 Td (Body text of this page that runs on from margin to margin, "
+             "wide) Tj 0 -12 Td (and on.) Tj ET"},
+    };
+    for (const auto &c : cases) {
+        const std::string xml = flow(c.content);
+        EXPECT_TRUE(Contains(xml, "00000 00000 00000 00000 00000 00000 00000 00000 00000 00000<"))
+            << c.what << "\n"
+            << xml;
+        EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"both\"/>")) << c.what << "\n" << xml;
+    }
+}
+
 } // namespace
 } // namespace quillmark
 
