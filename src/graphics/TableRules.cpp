@@ -115,10 +115,9 @@ void addSide(std::vector<PageRule> &sides, PointF a, PointF b, const PageRule &s
     sides.push_back(rule);
 }
 
-void addStroke(PageRules &out, const PageGraphic &path, int graphic, std::size_t first,
+// The straight sides of a stroked subpath as rules, into `out`.
+void addStroke(std::vector<PageRule> &out, const PageGraphic &path, int graphic, std::size_t first,
                std::size_t end) {
-    if (isWhite(path.strokeRgb))
-        return;
     PageRule style;
     style.width = path.lineWidth;
     style.color = path.strokeRgb;
@@ -144,14 +143,26 @@ void addStroke(PageRules &out, const PageGraphic &path, int graphic, std::size_t
     for (PageRule &rule : sides) {
         if (!pure)
             rule.subpath = -1;
-        out.rules.push_back(rule);
+        out.push_back(rule);
     }
+}
+
+// Whether a rule runs along or across a coloured box: lines in the paper's colour show there.
+bool overColour(const PageRule &rule, const std::vector<FilledBox> &boxes) {
+    const double along = (rule.from + rule.to) / 2;
+    const double x = rule.horizontal ? along : rule.position;
+    const double y = rule.horizontal ? rule.position : along;
+    return std::any_of(boxes.begin(), boxes.end(), [&](const FilledBox &box) {
+        return !box.white && x >= box.left - kStraightSide && x <= box.right + kStraightSide &&
+               y >= box.top - kStraightSide && y <= box.bottom + kStraightSide;
+    });
 }
 
 } // namespace
 
 PageRules CollectPageRules(const GraphicsList &graphics) {
     PageRules out;
+    std::vector<PageRule> paperLines;
     for (std::size_t g = 0; g < graphics.size(); ++g) {
         const PageGraphic &path = *graphics[g];
         // White boxes are left out of the drawing, yet as cell backgrounds they show a grid.
@@ -169,9 +180,14 @@ PageRules CollectPageRules(const GraphicsList &graphics) {
             if (path.fill)
                 addFill(out, path, static_cast<int>(g), first, end);
             else
-                addStroke(out, path, static_cast<int>(g), first, end);
+                addStroke(isWhite(path.strokeRgb) ? paperLines : out.rules, path,
+                          static_cast<int>(g), first, end);
         }
     }
+    // White lines show only over colour: there they part cells shaded edge to edge.
+    for (const PageRule &rule : paperLines)
+        if (overColour(rule, out.boxes))
+            out.rules.push_back(rule);
     return out;
 }
 

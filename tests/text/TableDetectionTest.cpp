@@ -534,6 +534,34 @@ TEST(TableDetectionTest, WhiteCellBackgroundsShowATableWithoutRules) {
     EXPECT_FALSE(Contains(xml, "<w:shd ")) << xml;
 }
 
+// A grid of white lines: over a coloured panel they part its cells; on the paper they show
+// nothing.
+std::string whiteLines(bool overColour) {
+    std::string content = overColour ? "0.95 0.82 0.75 rg 72 620 400 80 re f " : "";
+    content += "1 1 1 RG 0.5 w ";
+    for (int x = 72; x <= 472; x += 200)
+        content += line(x, 620, x, 700);
+    for (int y = 620; y <= 700; y += 20)
+        content += line(72, y, 472, y);
+    content += "0 0 0 rg ";
+    const char *names[4][2] = {
+        {"State", "Date"}, {"Delhi", "1.12.2009"}, {"Gujarat", "20.12.2009"}, {"Total", "47"}};
+    // Off colour, text down one column: two columns of text would be a table by themselves.
+    for (int r = 0; r < 4; ++r)
+        for (int c = overColour ? 0 : 1; c < 2; ++c)
+            content += text(78 + 200 * c, 686 - 20 * r, names[r][c]);
+    return content;
+}
+
+TEST(TableDetectionTest, WhiteLinesOverColouredCellsShowATable) {
+    const std::string xml = flow(whiteLines(true));
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 4u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
+    EXPECT_TRUE(Contains(xml, "w:color=\"FFFFFF\"")) << "the lines stay white borders\n" << xml;
+    EXPECT_TRUE(Contains(xml, "<w:shd ")) << "the panel shades the cells\n" << xml;
+}
+
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     struct Case {
         const char *name;
@@ -658,6 +686,7 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
                           {"page columns of unequal length", sideBySide},
                           {"white backgrounds with text down one column", whiteCells(false)},
                           {"grey marks behind text", marks},
+                          {"white lines on the paper", whiteLines(false)},
                           {"list in newspaper columns", newspaper}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
