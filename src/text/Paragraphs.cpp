@@ -3,6 +3,7 @@
 #include "text/TextUtil.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -23,10 +24,17 @@ constexpr double kMostIndentEms = 6.0;
 // A line ends "full" when it reaches this close to the column's text edge: at most this share of
 // the column's text width, and never less than two font sizes.
 constexpr double kFullLineShare = 0.12;
+// The longest first word read for a bullet, in bytes.
+constexpr std::size_t kLongestMarker = 8;
+// A space is about this many font sizes wide.
+constexpr double kSpaceEms = 0.25;
 // How far the lines of a justified paragraph may end short of its widest, in font sizes.
 constexpr double kHangingEms = 0.2;
-// Lines of a block that end at one edge, at least, for it to be their text's edge.
-constexpr std::size_t kLeastLinesAtEdge = 2;
+// Lines of a block that end at one edge, at least (and two thirds of them), for it to be their
+// text's edge, the words they hold, and the share of the column's text width they are wide.
+constexpr std::size_t kLeastLinesAtEdge = 3;
+constexpr std::size_t kLeastWordsAtEdge = 5; // on average
+constexpr double kLeastMeasureShare = 1.0 / 3;
 // Room past the PDF's right edge for a paragraph's lines, as a share of their width.
 constexpr double kRightRoomShare = 0.04;
 // A centred line this share of the column's text width wide is full.
@@ -48,6 +56,9 @@ struct LineFacts {
     bool leader = false;        // holds a dot leader, as an entry of a contents page does
     std::size_t characters = 0; // visible ones
     double blockRight = 0;      // where the lines of its block end, where they share an edge
+    double firstWord = 0;       // how wide its first word is
+    std::string firstText;      // and what it reads
+    std::size_t words = 0;
 };
 
 // Dots in a row (spaced or not) that lead the eye to a page number.
@@ -68,6 +79,15 @@ std::pair<double, double> visibleExtent(const LineGroup &line) {
     return {head.x, right};
 }
 
+// Whether a line's first word is a bullet, which marks an item of a list.
+bool isBullet(const std::string &word) {
+    static const char *const bullets[] = {"\u2022", "\u25E6", "\u25AA", "\u25A0", "\u25A1",
+                                          "\u25CF", "\u25CB", "\u2023", "\u2043", "\u27A2",
+                                          "\u25BA", "\u2713", "\u2714", "\uF0B7", "\uF0A7"};
+    return std::any_of(std::begin(bullets), std::end(bullets),
+                       [&word](const char *bullet) { return word == bullet; });
+}
+
 LineFacts factsOf(const LineGroup &line) {
     LineFacts f;
     f.line = &line;
@@ -78,9 +98,22 @@ LineFacts factsOf(const LineGroup &line) {
     std::map<double, std::size_t> sizes;
     std::size_t bold = 0;
     int dots = 0;
+    bool inFirstWord = true;
+    const TextCharRecord *previous = nullptr;
     for (const TextCharRecord *r : line) {
-        if (IsBlankText(r->text))
+        const TextCharRecord *before = previous;
+        previous = r;
+        if (IsBlankText(r->text)) {
+            inFirstWord = f.characters == 0;
             continue;
+        }
+        if (inFirstWord) {
+            f.firstWord = std::max(f.firstWord, std::max(r->x, r->x + r->width) - f.left);
+            if (f.firstText.size() < kLongestMarker)
+                f.firstText += r->text;
+        }
+        if (!before || IsBlankText(before->text))
+            ++f.words;
         dots = isLeaderDot(r->text) ? dots + (r->text == "\u2026" ? 3 : 1) : 0;
         f.leader = f.leader || dots >= kLeaderDots;
         ++f.characters;
@@ -139,6 +172,13 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     const double fullTolerance =
         std::max(2 * cur.size, kFullLineShare * (textRight - edges.textLeft));
     if (prev.right < textRight - fullTolerance)
+        return false;
+    // The next item of a bulleted list starts a paragraph of its own.
+    if (isBullet(cur.firstText))
+        return false;
+    // A line broken by the width of its text leaves no room for the next line's first word; one
+    // that does was broken by hand (a list's items, an address).
+    if (prev.right + kSpaceEms * cur.size + cur.firstWord <= textRight - kSameEdge)
         return false;
     if (para.size() == 1)
         return std::fabs(cur.left - prev.left) <= kMostIndentEms * cur.size;
@@ -275,7 +315,7 @@ bool closeEnough(const LineFacts &prev, const LineFacts &cur) {
 // several of them end at one edge (a justified text beside a picture), that edge is where its
 // lines are full, not the column's, which a line elsewhere in the column (a running head) may
 // set further out.
-void setBlockEdges(std::vector<LineFacts> &lines, double textRight) {
+void setBlockEdges(std::vector<LineFacts> &lines, double textLeft, double textRight) {
     for (std::size_t begin = 0; begin < lines.size();) {
         std::size_t end = begin + 1;
         while (end < lines.size() && closeEnough(lines[end - 1], lines[end]))
@@ -297,8 +337,19 @@ void setBlockEdges(std::vector<LineFacts> &lines, double textRight) {
                 right = reach;
             }
         }
-        const double edge =
-            atEdge >= kLeastLinesAtEdge && 2 * atEdge >= end - begin - 1 ? right : textRight;
+        // Short lines ending alike (list items, names, places) are no measure their text is
+        // set to: the lines at the edge are wide and hold a few words each.
+        double narrowest = 1e9;
+        std::size_t words = 0;
+        for (std::size_t i = begin; i + 1 < end; ++i)
+            if (std::fabs(lines[i].right - right) <= kSameEdge) {
+                narrowest = std::min(narrowest, lines[i].right - lines[i].left);
+                words += lines[i].words;
+            }
+        const bool measure = atEdge >= kLeastLinesAtEdge && 3 * atEdge >= 2 * (end - begin - 1) &&
+                             words >= kLeastWordsAtEdge * atEdge &&
+                             narrowest >= kLeastMeasureShare * (textRight - textLeft);
+        const double edge = measure ? right : textRight;
         for (std::size_t i = begin; i < end; ++i)
             lines[i].blockRight = edge;
         begin = end;
@@ -308,7 +359,7 @@ void setBlockEdges(std::vector<LineFacts> &lines, double textRight) {
 ColumnParagraphs paragraphsOf(std::vector<LineFacts> lines, const ColumnEdges &edges,
                               double bodySize) {
     ColumnParagraphs paragraphs;
-    setBlockEdges(lines, edges.textRight);
+    setBlockEdges(lines, edges.textLeft, edges.textRight);
     std::vector<LineFacts> current;
     for (const LineFacts &facts : lines) {
         if (!current.empty() && !continues(current, facts, edges)) {

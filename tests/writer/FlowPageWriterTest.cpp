@@ -91,13 +91,32 @@ TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
     EXPECT_TRUE(Contains(xml, ">University of Somewhere</w:t>")) << xml;
 }
 
+// A bullet starts a paragraph of its own, also after an item whose line runs to the edge.
+TEST(FlowPageWriterTest, EachBulletedItemIsAParagraph) {
+    const std::string xml =
+        flow("BT /F1 10 Tf 72 700 Td (\\267 First item of a list whose line runs "
+             "from margin to margin) Tj 0 -12 Td (\\267 Second item) Tj ET");
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 2u) << xml;
+}
+
+// A line that leaves room for the next line's first word was broken by hand, though it ends near
+// the text's edge: items of a list without bullets stay paragraphs of their own.
+TEST(FlowPageWriterTest, LinesBrokenByHandStayApart) {
+    const std::string xml = flow(
+        "BT /F1 10 Tf 72 700 Td (Crews meet the standards of the agency and of the nation for:) "
+        "Tj 0 -12 Td (a. Mobilization and dispatch time frames of the crews of all) Tj "
+        "0 -12 Td (b. Purchase authority) Tj ET");
+    EXPECT_TRUE(Contains(xml, ">b. Purchase authority</w:t>")) << xml;
+}
+
 // Lines that end at one edge read as one paragraph, though the column's text reaches further
 // (a running head over a text beside a picture), though they sit in the column like centred
 // lines (an indented abstract), and though one of them hangs a little past the edge. Helvetica
-// 10 pt: "00000 00000 00000" is 89 pt wide.
+// 10 pt: a line of nine "000" is 172 pt wide.
 TEST(FlowPageWriterTest, LinesEndingAtOneEdgeAreOneParagraph) {
-    const std::string block = "(00000 00000 00000) Tj 0 -12 Td (00000 00000 00000) Tj "
-                              "0 -12 Td 0.1 Tc (00000 00000 00000) Tj 0 Tc 0 -12 Td (00000) Tj ET ";
+    const std::string line = "(000 000 000 000 000 000 000 000 000) Tj ";
+    const std::string block = line + "0 -12 Td " + line + "0 -12 Td 0.05 Tc " + line +
+                              "0 Tc 0 -12 Td " + line + "0 -12 Td (000) Tj ET ";
     const struct {
         const char *what;
         std::string content;
@@ -107,13 +126,14 @@ TEST(FlowPageWriterTest, LinesEndingAtOneEdgeAreOneParagraph) {
         {"indented from the body text",
          "BT /F1 10 Tf 100 700 Td " + block +
              "BT /F1 10 Tf 72 600 Td (Body text of this page that runs on from margin to margin, "
-             "wide) Tj 0 -12 Td (and on.) Tj ET"},
+             "and wider) Tj 0 -12 Td (and on.) Tj ET"},
     };
     for (const auto &c : cases) {
         const std::string xml = flow(c.content);
-        EXPECT_TRUE(Contains(xml, "00000 00000 00000 00000 00000 00000 00000 00000 00000 00000<"))
-            << c.what << "\n"
-            << xml;
+        std::string joined;
+        for (int i = 0; i < 37; ++i)
+            joined += i ? " 000" : ">000";
+        EXPECT_TRUE(Contains(xml, joined + "<")) << c.what << "\n" << xml;
         EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"both\"/>")) << c.what << "\n" << xml;
     }
 }
