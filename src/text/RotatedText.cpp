@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 namespace quillmark {
@@ -13,6 +14,8 @@ namespace {
 // and follow each other within this many font sizes along it.
 constexpr double kMaxAcrossShift = 0.3;
 constexpr double kMaxAlongGap = 3.0;
+// A gap along the line wider than this many font sizes parts two words.
+constexpr double kWordGapEms = 0.2;
 // The text box reaches this far above and below the baseline, in font sizes.
 constexpr double kAscent = 0.95;
 constexpr double kDescent = 0.3;
@@ -61,13 +64,14 @@ void placeBox(RotatedLine &line, const std::vector<Placed> &placed, double ux, d
 
 } // namespace
 
-std::vector<RotatedLine> CollectRotatedLines(const CharacterList &records, const LineList &lines) {
+std::vector<RotatedLine> CollectRotatedLines(CharacterList &records, const LineList &lines) {
     std::unordered_set<const TextCharRecord *> inLines;
     for (const LineGroup &line : lines)
         inLines.insert(line.begin(), line.end());
 
     std::vector<RotatedLine> result;
     std::vector<Placed> current;
+    std::vector<std::unique_ptr<TextCharRecord>> spaces; // made here, owned by `records` after
     double ux = 1, uy = 0;
     auto flush = [&]() {
         bool visible = false;
@@ -77,8 +81,24 @@ std::vector<RotatedLine> CollectRotatedLines(const CharacterList &records, const
             RotatedLine line;
             line.angle = readingAngle(*current.front().record);
             line.verticalWriting = current.front().record->verticalWriting;
-            for (const Placed &p : current)
-                line.records.push_back(p.record);
+            for (std::size_t k = 0; k < current.size(); ++k) {
+                // Words set apart without a space between them keep apart (vertical writing
+                // has no spaces).
+                if (k > 0 && !line.verticalWriting) {
+                    const Placed &before = current[k - 1];
+                    const double gap =
+                        current[k].along - before.along - std::max(before.record->advance, 0.0);
+                    if (gap > kWordGapEms * before.record->fontSize &&
+                        !IsBlankText(before.record->text) &&
+                        !IsBlankText(current[k].record->text)) {
+                        auto space = std::make_unique<TextCharRecord>(*before.record);
+                        space->text = " ";
+                        line.records.push_back(space.get());
+                        spaces.push_back(std::move(space));
+                    }
+                }
+                line.records.push_back(current[k].record);
+            }
             placeBox(line, current, ux, uy);
             result.push_back(std::move(line));
         }
@@ -116,6 +136,8 @@ std::vector<RotatedLine> CollectRotatedLines(const CharacterList &records, const
     }
     if (!current.empty())
         flush();
+    for (auto &space : spaces)
+        records.push_back(std::move(space));
     return result;
 }
 

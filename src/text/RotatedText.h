@@ -18,7 +18,8 @@ struct RotatedLine {
 };
 
 // Collects the rotated and vertically written characters that no horizontal line took, grouped
-// into lines in drawing order. `inLines` tells which records the horizontal lines hold.
-std::vector<RotatedLine> CollectRotatedLines(const CharacterList &records, const LineList &lines);
+// into lines in drawing order. `lines` tells which records the horizontal lines hold. Spaces
+// put between words the PDF sets apart without one go into `records`, which owns them.
+std::vector<RotatedLine> CollectRotatedLines(CharacterList &records, const LineList &lines);
 
 } // namespace quillmark

@@ -65,7 +65,7 @@ void markVerticalOffsets(LineGroup &line) {
     }
 }
 
-void analyseGaps(LineGroup &line, CharacterList &records) {
+void analyseGaps(LineGroup &line, CharacterList &records, int mostTabStops) {
     std::array<double, kMaxTabStops> stops{};
     int stopCount = 0;
     std::size_t i = 0;
@@ -75,7 +75,7 @@ void analyseGaps(LineGroup &line, CharacterList &records) {
         const double gap = b.x - a.x - a.width;
         // A gap of a point or less is never a tab, even where the space width is (near) zero.
         if (gap > kIgnoredGapPoints && gap >= kTabGapSpaces * a.spaceWidth &&
-            stopCount < kMaxTabStops) {
+            stopCount < mostTabStops) {
             if (IsBlankText(a.text))
                 a.text.clear();
             b.tabBefore = true;
@@ -124,7 +124,11 @@ void SetLineSpaceWidths(LineList &lines) {
 
 void AnalyseGaps(LineList &lines, CharacterList &records) {
     for (LineGroup &line : lines)
-        analyseGaps(line, records);
+        analyseGaps(line, records, kMaxTabStops);
+}
+
+void AnalyseBoxGaps(LineGroup &line, CharacterList &records) {
+    analyseGaps(line, records, 0);
 }
 
 } // namespace quillmark

@@ -18,4 +18,8 @@ void SetLineSpaceWidths(LineList &lines);
 // owns them. Once a line has kMaxTabStops tab stops its further wide gaps become space records.
 void AnalyseGaps(LineList &lines, CharacterList &records);
 
+// As AnalyseGaps, for a line set in a box of its own, which keeps no tab stops: each of its gaps
+// becomes a space record, so that its words stay apart.
+void AnalyseBoxGaps(LineGroup &line, CharacterList &records);
+
 } // namespace quillmark

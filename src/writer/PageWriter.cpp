@@ -154,7 +154,7 @@ void addCellLines(const PageTable &table, LineList &held) {
 }
 
 // The turned characters that a table took out of the lines, set in boxes like the others.
-std::vector<RotatedLine> turnedOutOfTables(const CharacterList &records, const PageLayout &layout) {
+std::vector<RotatedLine> turnedOutOfTables(CharacterList &records, const PageLayout &layout) {
     LineList held = layout.lines;
     for (const PageTable &table : layout.tables)
         addCellLines(table, held);
@@ -188,6 +188,8 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
     SetLineSpaceWidths(layout.lines);
     if (tableRules) {
         std::vector<RotatedLine> figureText = TakeFigureLines(layout.lines, figures);
+        for (RotatedLine &box : figureText)
+            AnalyseBoxGaps(box.records, records);
         layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(figureText.begin()),
                             std::make_move_iterator(figureText.end()));
         layout.tables = TakeTables(layout.lines, *tableRules);

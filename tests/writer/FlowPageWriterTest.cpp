@@ -260,6 +260,32 @@ TEST(FlowPageWriterTest, TheTextOfAChartStaysOnTheChart) {
     EXPECT_EQ(xml.find("above the chart", firstBox), std::string::npos) << xml;
 }
 
+// The words of a chart's titles, drawn one by one without a space between them, keep apart in
+// their boxes, across and turned up the axis alike.
+TEST(FlowPageWriterTest, TheWordsOfAChartsTitlesKeepApart) {
+    std::string content = "0.5 w ";
+    for (int x = 150; x <= 350; x += 50)
+        content += std::to_string(x) + " 400 m " + std::to_string(x) + " 560 l S ";
+    for (int y = 400; y <= 560; y += 40)
+        content += "150 " + std::to_string(y) + " m 350 " + std::to_string(y) + " l S ";
+    content += textAt(200, 386, "Days") + textAt(228, 386, "after");
+    content += "BT /F1 10 Tf 0 1 -1 0 140 440 Tm (Inverse) Tj ET "
+               "BT /F1 10 Tf 0 1 -1 0 140 482 Tm (usage) Tj ET ";
+    content += textAt(72, 640, "A paragraph of body text above the chart on this page");
+    const std::string xml = flow(content);
+    std::string text; // of every w:t
+    for (std::size_t at = 0; (at = xml.find("<w:t", at)) != std::string::npos;) {
+        at += 4;
+        if (xml[at] != '>' && xml[at] != ' ')
+            continue;
+        const std::size_t open = xml.find('>', at) + 1;
+        at = xml.find('<', open);
+        text += xml.substr(open, at - open);
+    }
+    EXPECT_TRUE(Contains(text, "Days after")) << text;
+    EXPECT_TRUE(Contains(text, "Inverse usage")) << text;
+}
+
 // A ruled table beside a block of lines no taller than itself, on a page of one column: the block
 // and the table go side by side into the two cells of a table without borders, instead of one
 // below the other, which would take the height of both.
