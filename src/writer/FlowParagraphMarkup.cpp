@@ -22,6 +22,7 @@ constexpr const char *kHeadingStyles[] = {"Heading1", "Heading2", "Heading3"};
 // A stretch of one paragraph's text in one format.
 struct FlowRun {
     const TextCharRecord *format = nullptr; // whose properties the run has
+    int spacingTwips = 0;
     bool tabBefore = false;
     std::string text;
 };
@@ -91,9 +92,11 @@ bool endsWithSoftHyphen(const std::string &text) {
 // The paragraph's text in runs: lines joined by a space, or without one where a hyphen or a soft
 // hyphen broke a word at the line end or a compound's hyphen ends the line. A breaking hyphen
 // becomes soft: the word reads whole, and the reader may still break it where the PDF did.
-std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
+std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const ParagraphFit &fit) {
     std::vector<FlowRun> runs;
     for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+        const int spacing =
+            l < fit.lineSpacingTwips.size() ? fit.lineSpacingTwips[l] : fit.spacingTwips;
         const LineGroup &line = *paragraph.lines[l];
         // Every line starts with its first visible character: the paragraph's indents place it.
         std::size_t first = 0, last = line.size();
@@ -119,8 +122,9 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
             const bool tab = r.tabBefore && !IsBlankText(r.text);
             if (r.text.empty() && !tab)
                 continue;
-            if (tab || runs.empty() || !sameFormat(*runs.back().format, r))
-                runs.push_back({&r, tab, std::string()});
+            if (tab || runs.empty() || !sameFormat(*runs.back().format, r) ||
+                runs.back().spacingTwips != spacing)
+                runs.push_back({&r, spacing, tab, std::string()});
             runs.back().text += r.text;
         }
     }
@@ -128,7 +132,8 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph) {
     return runs;
 }
 
-void appendRun(MarkupFragment &out, const FlowRun &run, int spacingTwips) {
+void appendRun(MarkupFragment &out, const FlowRun &run) {
+    const int spacingTwips = run.spacingTwips;
     const TextCharRecord &r = *run.format;
     out.Start("w:r").OpenInline();
     out.Start("w:rPr").Open();
@@ -222,8 +227,8 @@ ParagraphFit FitFlowParagraph(const FlowParagraph &p) {
 }
 
 void AppendFlowParagraphRuns(MarkupFragment &out, const FlowParagraph &p, const ParagraphFit &fit) {
-    for (const FlowRun &run : paragraphRuns(p))
-        appendRun(out, run, fit.spacingTwips);
+    for (const FlowRun &run : paragraphRuns(p, fit))
+        appendRun(out, run);
 }
 
 } // namespace quillmark

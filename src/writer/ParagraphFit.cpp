@@ -18,6 +18,8 @@ namespace {
 
 // Kept free at each line's end against rounding in the reader's own layout, in points.
 constexpr double kSafetyPoints = 0.5;
+// And kept over at its end for the next line's first word, which must not fit, in points.
+constexpr double kPullMargin = 0.25;
 // Text is condensed by at most this share of its size per character: more would show.
 constexpr double kMostCondenseEms = 0.15;
 // And spaced out by at most this share, where the written fonts are narrower than the PDF's.
@@ -151,33 +153,34 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
     return boxes;
 }
 
-// The box each line starts with as the reader sets the boxes, at `spacing` points between
-// characters; none when a word is wider than its line.
-std::vector<std::size_t> linesSet(const std::vector<Box> &boxes, double spacing, double firstRoom,
-                                  double room) {
+// The box each line starts with as the reader sets the boxes, `spacing[b]` points between the
+// characters of box b (and of the white space after it); none when a word is wider than its
+// line.
+std::vector<std::size_t> linesSet(const std::vector<Box> &boxes, const std::vector<double> &spacing,
+                                  double firstRoom, double room) {
     std::vector<std::size_t> starts;
-    double width = 0;
-    int characters = 0;
-    // The reader drops the spacing of the last character on a line.
-    const auto fits = [&](double w, int chars, double limit) {
-        return w + spacing * std::max(chars - 1, 0) <= limit;
-    };
+    double width = 0; // with the spacing of every character, which the reader drops at a line end
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         const Box &box = boxes[b];
-        if (!starts.empty() && fits(width + box.glue + box.width + box.breakWidth,
-                                    characters + box.glueCharacters + box.characters,
-                                    starts.size() == 1 ? firstRoom : room)) {
-            width += box.glue + box.width;
-            characters += box.glueCharacters + box.characters;
+        const double s = spacing[b];
+        const double limit = starts.size() <= 1 ? firstRoom : room;
+        const double added = box.glue + box.glueCharacters * (b > 0 ? spacing[b - 1] : s) +
+                             box.width + box.characters * s;
+        if (!starts.empty() && width + added + box.breakWidth - s <= limit) {
+            width += added;
             continue;
         }
         starts.push_back(b);
-        width = box.width;
-        characters = box.characters;
-        if (!fits(width + box.breakWidth, characters, starts.size() == 1 ? firstRoom : room))
+        width = box.width + box.characters * s;
+        if (width + box.breakWidth - s > (starts.size() == 1 ? firstRoom : room))
             return {};
     }
     return starts;
+}
+
+std::vector<std::size_t> linesSet(const std::vector<Box> &boxes, double spacing, double firstRoom,
+                                  double room) {
+    return linesSet(boxes, std::vector<double>(boxes.size(), spacing), firstRoom, room);
 }
 
 // The rooms in which the reader sets the boxes in the PDF's lines, at `spacing` points between
@@ -334,6 +337,77 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
                 fit.spacingTwips = twips;
             }
         }
+    if (most == pdfLines)
+        return fit;
+    // Still some lines would break elsewhere: a typesetter squeezed their spaces. Those lines
+    // get a spacing of their own, the one nearest the paragraph's with which each holds its
+    // words and not the next line's first.
+    const double room =
+        p.columnWidth - leftIndent - std::round(fit.rightIndent * kTwipsPerPoint) / kTwipsPerPoint;
+    std::vector<int> lineTwips(pdfLines, fit.spacingTwips);
+    for (std::size_t i = 0; i < pdfLines; ++i) {
+        const std::size_t first = pdfStarts[i];
+        const std::size_t end = i + 1 < pdfLines ? pdfStarts[i + 1] : boxes.size();
+        if (first >= end)
+            continue;
+        double width = boxes[first].width;
+        int characters = boxes[first].characters;
+        for (std::size_t b = first + 1; b < end; ++b) {
+            width += boxes[b].glue + boxes[b].width;
+            characters += boxes[b].glueCharacters + boxes[b].characters;
+        }
+        const double lineRoom = room - (i == 0 ? p.firstLineIndent : 0);
+        const auto keeps = [&](int twips) {
+            const double spacing = twips / kTwipsPerPoint;
+            if (width + boxes[end - 1].breakWidth + spacing * (characters - 1) >
+                lineRoom - kSafetyPoints)
+                return false;
+            if (end == boxes.size())
+                return true;
+            const Box &next = boxes[end];
+            return width + next.glue + next.width + next.breakWidth +
+                       spacing * (characters + next.glueCharacters + next.characters - 1) >
+                   lineRoom + kPullMargin;
+        };
+        // The line before's spacing where it serves, then the paragraph's: fewer runs.
+        if (i > 0 && keeps(lineTwips[i - 1])) {
+            lineTwips[i] = lineTwips[i - 1];
+            continue;
+        }
+        if (keeps(fit.spacingTwips))
+            continue;
+        for (int step = 1; step <= mostCondense + mostExpand; ++step) {
+            const int lower = fit.spacingTwips - step, higher = fit.spacingTwips + step;
+            if (lower >= -mostCondense && keeps(lower)) {
+                lineTwips[i] = lower;
+                break;
+            }
+            if (higher <= mostExpand && keeps(higher)) {
+                lineTwips[i] = higher;
+                break;
+            }
+        }
+    }
+    std::vector<double> spacing(boxes.size());
+    for (std::size_t i = 0; i < pdfLines; ++i)
+        for (std::size_t b = pdfStarts[i]; b < (i + 1 < pdfLines ? pdfStarts[i + 1] : boxes.size());
+             ++b)
+            spacing[b] = lineTwips[i] / kTwipsPerPoint;
+    const double safeRoom = room - kSafetyPoints;
+    if (sharedStarts(linesSet(boxes, spacing, safeRoom - p.firstLineIndent, safeRoom)) <= most)
+        return fit;
+    // Written by the PDF's lines, blank ones taking the spacing of the line before.
+    fit.lineSpacingTwips.assign(p.lines.size(), fit.spacingTwips);
+    std::size_t shown = 0;
+    for (std::size_t l = 0; l < p.lines.size(); ++l) {
+        const bool visible =
+            std::any_of(p.lines[l]->begin(), p.lines[l]->end(),
+                        [](const TextCharRecord *r) { return !IsBlankText(r->text); });
+        if (visible && shown < pdfLines)
+            fit.lineSpacingTwips[l] = lineTwips[shown++];
+        else if (l > 0)
+            fit.lineSpacingTwips[l] = fit.lineSpacingTwips[l - 1];
+    }
     return fit;
 }
 

@@ -2,6 +2,8 @@
 
 #include "text/Paragraphs.h"
 
+#include <vector>
+
 namespace quillmark {
 
 class GlyphAdvances;
@@ -17,6 +19,9 @@ class GlyphAdvances;
 struct ParagraphFit {
     int spacingTwips = 0;
     double rightIndent = 0; // the paragraph's, or less where ragged lines take their slack
+    // Per line of the paragraph, where some need a spacing of their own to end where the PDF's
+    // do (a typesetter squeezed their spaces); empty where one spacing serves.
+    std::vector<int> lineSpacingTwips;
 };
 ParagraphFit FitParagraph(const FlowParagraph &paragraph, GlyphAdvances &advances);
 

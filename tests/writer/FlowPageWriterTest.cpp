@@ -64,6 +64,18 @@ TEST(FlowPageWriterTest, APageThatWouldRunPastItsFootIsFramed) {
     EXPECT_TRUE(Contains(xml, ">Label 99</w:t>")) << xml;
 }
 
+// A justified paragraph whose first line the PDF squeezed (narrower spaces) and whose second it
+// did not: the first line's run is condensed to hold its words, the second less so as not to take
+// up the third line's word, and the third goes on in the second's run; one paragraph still.
+TEST(FlowPageWriterTest, ASqueezedLineGetsASpacingOfItsOwn) {
+    const std::string xml =
+        flow("BT /F1 10 Tf 72 700 Td -2 Tw (0000 0000 0000 0000 0000 0000) Tj "
+             "0 Tw 0 -12 Td (0000 0000 0000 0000 0000) Tj 0 -12 Td (0000) Tj ET");
+    ASSERT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:r>"), 2u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:spacing w:val=\"-8\"/>"), 1u) << xml;
+}
+
 // A line centred on the text block is centred, a line of another size is a paragraph of its
 // own, and a hyphen that does not break a word stays, joining its compound (Helvetica 12 pt: the
 // first body line is 208.8 pt wide, so the text block spans 72 to 280.8 pt and "Centred", 42.7 pt,

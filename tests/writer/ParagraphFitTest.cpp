@@ -115,6 +115,21 @@ TEST(ParagraphFitTest, RaggedLinesTakeTheirSlackBeforeCondensing) {
     EXPECT_DOUBLE_EQ(fit.rightIndent, -3);
 }
 
+// Where no one spacing sets every line as the PDF has it (a typesetter squeezed the spaces of
+// one line and not of the next), the lines that need it get a spacing of their own: here the
+// first is condensed to hold its words, the second spaced out a little not to take up the third.
+TEST(ParagraphFitTest, LinesThatNeedItGetASpacingOfTheirOwn) {
+    HalfEmFont font;
+    Paragraph squeezed({"aaaaaaaaaa aaaaaaaaa", "aaaaaaaaaaaaaaaa", "aa"}, 5, 95.4);
+    const ParagraphFit fit = FitParagraph(squeezed.flow, font);
+    EXPECT_EQ(fit.lineSpacingTwips, (std::vector<int>{-6, 1, 1}))
+        << "the last line goes on with the spacing before it, in one run";
+
+    Paragraph even({"aaaaaaaaaa aaaaaaaaa", "aa"}, 5, 95.5);
+    EXPECT_TRUE(FitParagraph(even.flow, font).lineSpacingTwips.empty())
+        << "one spacing serves where it sets every line";
+}
+
 // Where the PDF's glyphs are wider than the written font's, a paragraph's letters are spaced out by
 // the difference, so that its lines keep their words.
 TEST(ParagraphFitTest, SpacesOutANarrowerFontToThePdfsLines) {
