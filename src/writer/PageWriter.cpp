@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace quillmark {
 
@@ -114,6 +115,77 @@ bool besideText(const PageTable &table, const LineList &lines) {
     return beside >= kLinesBesideATable;
 }
 
+// Whether the lines beside the table, level with it, were found to stand in a layout of columns.
+bool besideInColumns(const LineList &lines, const PageTable &table) {
+    int columns = 1; // of the section the lines so far belong to, which its first line tells
+    for (const LineGroup &line : lines) {
+        const TextCharRecord &head = *line.front();
+        if (head.sectFlag)
+            columns = head.columnCount;
+        const double overlap =
+            std::min(head.lineBottom, table.Bottom()) - std::max(head.lineTop, table.Top());
+        if (overlap >= 0.5 * (head.lineBottom - head.lineTop) &&
+            (head.x + head.lineWidth < table.Left() || head.x > table.Right()))
+            return columns >= 2;
+    }
+    return true;
+}
+
+// Finds the column regions of `lines`. Where the text beside a table then reads as one column
+// with what stands above (the table's column has no line level with it), they are found again as
+// if each such table were a line of text as wide and high as it.
+void detectColumnsWithTables(LineList &lines, const std::vector<PageTable> &tables) {
+    detectColumnRegions(lines);
+    std::vector<std::unique_ptr<TextCharRecord>> standIns;
+    LineList withTables = lines;
+    for (const PageTable &table : tables) {
+        if (!table.besideText || lines.empty() || table.Bottom() < lines.front().front()->lineTop ||
+            table.Top() > lines.back().front()->lineBottom || besideInColumns(lines, table))
+            continue;
+        auto standIn = std::make_unique<TextCharRecord>();
+        standIn->text = "\u00A0";
+        standIn->x = table.Left();
+        standIn->lineWidth = table.Right() - table.Left();
+        standIn->top = standIn->lineTop = table.Top();
+        standIn->yMax = standIn->lineBottom = standIn->base = table.Bottom();
+        const auto at = std::find_if(withTables.begin(), withTables.end(), [&](const LineGroup &l) {
+            return l.front()->lineTop > table.Top();
+        });
+        withTables.insert(at, LineGroup{standIn.get()});
+        standIns.push_back(std::move(standIn));
+    }
+    if (standIns.empty())
+        return;
+    const TextCharRecord fresh;
+    for (LineGroup &line : lines) {
+        TextCharRecord &head = *line.front();
+        head.sectFlag = fresh.sectFlag;
+        head.columnCount = fresh.columnCount;
+        head.regions = fresh.regions;
+    }
+    detectColumnRegions(withTables);
+    // A section a stand-in opened opens at the next line of text.
+    for (std::size_t k = 0; k < withTables.size(); ++k) {
+        TextCharRecord &head = *withTables[k].front();
+        const bool standIn = std::any_of(standIns.begin(), standIns.end(),
+                                         [&head](const auto &s) { return s.get() == &head; });
+        if (!standIn || !head.sectFlag)
+            continue;
+        for (std::size_t n = k + 1; n < withTables.size(); ++n) {
+            TextCharRecord &next = *withTables[n].front();
+            if (std::any_of(standIns.begin(), standIns.end(),
+                            [&next](const auto &s) { return s.get() == &next; }))
+                continue;
+            if (!next.sectFlag) {
+                next.sectFlag = 1;
+                next.columnCount = head.columnCount;
+                next.regions = head.regions;
+            }
+            break;
+        }
+    }
+}
+
 // Columns are found in each band of lines between two tables on its own, and each band starts a
 // section: no section runs past a table across the page, which then stands between sections. A
 // table in a column stays in its section's flow.
@@ -137,7 +209,7 @@ void DetectColumnsBetweenTables(LineList &lines, std::vector<PageTable> &tables)
             ++end;
         LineList part(lines.begin() + static_cast<std::ptrdiff_t>(first),
                       lines.begin() + static_cast<std::ptrdiff_t>(end));
-        detectColumnRegions(part);
+        detectColumnsWithTables(part, tables);
         if (first > 0)
             lines[first].front()->sectFlag = 1;
         first = end;

@@ -243,6 +243,34 @@ TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
     EXPECT_GT(xml.find("Right column text"), xml.find("w:type=\"column\"")) << xml;
 }
 
+// The same with no text beside the table in its own column, only a heading above it: the right
+// column's text, which starts below the heading, runs beside the table in its section (the
+// table's column looked empty there, and the right column's first lines went above the table).
+TEST(FlowPageWriterTest, ATableAloneInItsColumnStaysInTheColumnsFlow) {
+    std::string content = "0.5 w ";
+    for (int x : {72, 152, 232})
+        content += std::to_string(x) + " 600 m " + std::to_string(x) + " 540 l S ";
+    for (int y : {600, 580, 560, 540})
+        content += "72 " + std::to_string(y) + " m 232 " + std::to_string(y) + " l S ";
+    const char *cells[3][2] = {{"Name", "Count"}, {"Apples", "12"}, {"Pears", "7"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            content += textAt(78 + 80 * c, 586 - 20 * r, cells[r][c]);
+    content += textAt(72, 612, "A table in column one:");
+    for (int y = 520; y >= 440; y -= 12)
+        content += textAt(72, y, "Left column text below the table");
+    for (int y = 596; y >= 440; y -= 12)
+        content += textAt(320, y, "Right column text beside it all");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    const std::size_t table = xml.find("<w:tbl>");
+    const std::size_t right = xml.find("Right column text");
+    EXPECT_LT(xml.find("A table in column one"), table) << xml;
+    EXPECT_GT(xml.find("text below the table"), table) << xml;
+    EXPECT_GT(right, xml.find("w:type=\"column\"", table)) << xml;
+    EXPECT_GT(xml.find("<w:sectPr>", table), right) << "one section holds both columns\n" << xml;
+}
+
 // A chart: a data line of slanted segments over a ruled grid, with tick labels on its left and
 // below. Its labels stand in boxes where the PDF has them, the grid makes no table, and the text
 // around it still flows as paragraphs.
