@@ -88,6 +88,7 @@ double contentTop(const PageTable &table, const TableCell &cell, double lowered)
 // where the content ends as LibreOffice sets its exact lines, from the page's top.
 double setCellContent(MarkupFragment *out, const PageTable &table, const TableCell &cell,
                       double lowered) {
+    const double rowBottom = table.rowEdges[static_cast<std::size_t>(cell.row + cell.rowSpan)];
     const ColumnParagraphs paragraphs = paragraphsOf(table, cell);
     struct Item {
         double top = 0;
@@ -128,8 +129,15 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
         }
         const FlowParagraph &p = *item.paragraph;
         const int lineTwips = std::max(WholeTwips(p.pitch), 1);
-        bottom += beforeTwips / kTwipsPerPoint +
-                  static_cast<double>(p.lines.size()) * (lineTwips / kTwipsPerPoint);
+        const double height = static_cast<double>(p.lines.size()) * (lineTwips / kTwipsPerPoint);
+        // The last paragraph rises as far as it must to end in its row (text that sits close on
+        // the rule below it): else the row would grow, and every row below move down.
+        if (&item == &items.back()) {
+            const double over = bottom + beforeTwips / kTwipsPerPoint + height - rowBottom;
+            if (over > kRoundingRoom)
+                beforeTwips = std::max(beforeTwips - WholeTwips(over), 0);
+        }
+        bottom += beforeTwips / kTwipsPerPoint + height;
         afterTable = false;
         if (!out)
             continue;

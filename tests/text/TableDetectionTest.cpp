@@ -370,6 +370,22 @@ TEST(TableDetectionTest, TablesSitWhereThePdfDrawsThem) {
     EXPECT_EQ(CountOf(xml, ">12</w:t>"), 3u) << xml;
 }
 
+// Text that sits close on the rule below it (an underline drawn as the row's foot) rises in its
+// row rather than make it grow: every row keeps its height, and the rows below their place.
+TEST(TableDetectionTest, TextOnTheRuleBelowKeepsItsRow) {
+    std::string content = "0.5 w ";
+    for (double x : {72, 200, 328})
+        content += line(x, 700, x, 658);
+    for (double y : {700, 686, 672, 658})
+        content += line(72, y, 328, y);
+    const char *names[3] = {"Name", "Apples", "Pears"};
+    for (int r = 0; r < 3; ++r)
+        content += text(78, 687 - 14 * r, names[r]) + text(206, 687 - 14 * r, "kg");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "w:hRule=\"exact\""), 3u) << xml;
+}
+
 TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     std::string content;
     const char *rows[4][3] = {{"Item", "Qty", "Total"},
