@@ -214,10 +214,8 @@ std::string textAt(int x, int y, const std::string &s) {
     return "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + s + ") Tj ET ";
 }
 
-// A ruled table in the left column of a two-column page, text running on beside it in the right
-// column: the table stands in the left column's flow, in the one section of the page, instead of
-// a section of its own that would push the right column's text down below it.
-TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
+// A ruled table of three rows in the left column of a page, from 600 down to 540 (PDF y up).
+std::string leftColumnTable() {
     std::string content = "0.5 w ";
     for (int x : {72, 152, 232})
         content += std::to_string(x) + " 600 m " + std::to_string(x) + " 540 l S ";
@@ -227,6 +225,14 @@ TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 2; ++c)
             content += textAt(78 + 80 * c, 586 - 20 * r, cells[r][c]);
+    return content;
+}
+
+// A ruled table in the left column of a two-column page, text running on beside it in the right
+// column: the table stands in the left column's flow, in the one section of the page, instead of
+// a section of its own that would push the right column's text down below it.
+TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
+    std::string content = leftColumnTable();
     for (int y = 700; y >= 620; y -= 12)
         content += textAt(72, y, "Left column text above the table");
     for (int y = 520; y >= 440; y -= 12)
@@ -247,15 +253,7 @@ TEST(FlowPageWriterTest, ATableInAColumnStaysInTheColumnsFlow) {
 // column's text, which starts below the heading, runs beside the table in its section (the
 // table's column looked empty there, and the right column's first lines went above the table).
 TEST(FlowPageWriterTest, ATableAloneInItsColumnStaysInTheColumnsFlow) {
-    std::string content = "0.5 w ";
-    for (int x : {72, 152, 232})
-        content += std::to_string(x) + " 600 m " + std::to_string(x) + " 540 l S ";
-    for (int y : {600, 580, 560, 540})
-        content += "72 " + std::to_string(y) + " m 232 " + std::to_string(y) + " l S ";
-    const char *cells[3][2] = {{"Name", "Count"}, {"Apples", "12"}, {"Pears", "7"}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 2; ++c)
-            content += textAt(78 + 80 * c, 586 - 20 * r, cells[r][c]);
+    std::string content = leftColumnTable();
     content += textAt(72, 612, "A table in column one:");
     for (int y = 520; y >= 440; y -= 12)
         content += textAt(72, y, "Left column text below the table");
