@@ -406,13 +406,22 @@ ColumnParagraphs BuildCellParagraphs(const LineList &lines, double left, double 
         const double leftGap = std::max(minLeft - left, 0.0);
         const double rightGap = std::max(right - maxRight, 0.0);
         const double size = std::max(p.fontSize, 1.0);
+        // Lines set to both edges keep them, and so their breaks.
+        if (p.alignment == ParagraphAlignment::Justified && p.lines.size() >= 2) {
+            p.leftIndent = std::max(p.leftIndent, 0.0);
+            p.firstLineIndent = std::max(p.firstLineIndent, -p.leftIndent);
+            continue;
+        }
         if (std::fabs(leftGap - rightGap) <= std::max(kSameEdge, 0.1 * (leftGap + rightGap)) &&
             leftGap > size) {
             p.alignment = ParagraphAlignment::Centre;
             p.leftIndent = p.rightIndent = p.firstLineIndent = 0;
         } else if (rightGap < 0.5 * leftGap && leftGap > size) {
             p.alignment = ParagraphAlignment::Right;
-            p.leftIndent = p.firstLineIndent = 0;
+            // Lines broken short keep their breaks: the paragraph is no wider than its widest
+            // line and a font size of room.
+            p.leftIndent = p.lines.size() >= 2 ? std::max(leftGap - size, 0.0) : 0;
+            p.firstLineIndent = 0;
             p.rightIndent = rightGap;
         } else {
             if (p.alignment != ParagraphAlignment::Justified)
