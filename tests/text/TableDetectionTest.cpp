@@ -386,6 +386,29 @@ TEST(TableDetectionTest, TextOnTheRuleBelowKeepsItsRow) {
     EXPECT_EQ(CountOf(xml, "w:hRule=\"exact\""), 3u) << xml;
 }
 
+// A cell's lines keep their breaks: two short lines set to the cell's right edge, and a
+// justified paragraph indented in its cell, keep their left edges (with the cell's whole width
+// they would reflow into fewer lines).
+TEST(TableDetectionTest, CellTextKeepsItsLines) {
+    std::string content = "0.5 w ";
+    for (double x : {72, 272, 472})
+        content += line(x, 700, x, 620);
+    for (double y : {700, 640, 620})
+        content += line(72, y, 472, y);
+    content += text(268 - 63.35, 686, "Two lines look") + text(268 - 60.03, 674, "align but right");
+    content += text(78, 626, "Total") + text(278, 626, "12");
+    for (int i = 0; i < 3; ++i)
+        content += text(340, 686 - 12 * i, "0000 0000 0000 0000 0000");
+    content += text(340, 650, "0000");
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"2714\"")) << "207.97 - 72.25 pt, the second line's "
+                                                         << "start; the first hangs 3.3 pt out\n"
+                                                         << xml;
+    EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1355\"")) << "340 - 272.25 pt\n" << xml;
+    EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"both\"/>")) << xml;
+}
+
 TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     std::string content;
     const char *rows[4][3] = {{"Item", "Qty", "Total"},
