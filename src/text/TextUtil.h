@@ -17,6 +17,9 @@ bool IsWhiteSpace(char32_t c);
 // not blank.
 bool IsBlankText(std::string_view utf8);
 
+// U+00AD, a hyphen shown only where a line breaks at it.
+inline constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+
 // The baseline of the line that `head` heads: the line's main baseline, also when the head itself
 // is raised or lowered against it (a footnote mark, an affiliation number).
 inline double LineBaseline(const TextCharRecord &head) {

@@ -82,8 +82,6 @@ LineEndHyphen lineEndHyphen(const std::vector<FlowRun> &runs, std::string_view n
     return LineEndHyphen::None;
 }
 
-constexpr std::string_view kSoftHyphen = "\xC2\xAD";
-
 bool endsWithSoftHyphen(const std::string &text) {
     return text.size() >= kSoftHyphen.size() &&
            text.compare(text.size() - kSoftHyphen.size(), kSoftHyphen.size(), kSoftHyphen) == 0;

@@ -101,17 +101,19 @@ namespace {
 // stands in a column of a page of columns: the text beside it flows on past it.
 constexpr int kLinesBesideATable = 2;
 
+// Whether the line headed by `head` stands level with the table and clear of it on the left or
+// right.
+bool levelBeside(const TextCharRecord &head, const PageTable &table) {
+    const double overlap =
+        std::min(head.lineBottom, table.Bottom()) - std::max(head.lineTop, table.Top());
+    return overlap >= 0.5 * (head.lineBottom - head.lineTop) &&
+           (head.x + head.lineWidth < table.Left() || head.x > table.Right());
+}
+
 bool besideText(const PageTable &table, const LineList &lines) {
-    int beside = 0;
-    for (const LineGroup &line : lines) {
-        const TextCharRecord &head = *line.front();
-        const double overlap =
-            std::min(head.lineBottom, table.Bottom()) - std::max(head.lineTop, table.Top());
-        if (overlap < 0.5 * (head.lineBottom - head.lineTop))
-            continue;
-        if (head.x + head.lineWidth < table.Left() || head.x > table.Right())
-            ++beside;
-    }
+    const auto beside = std::count_if(lines.begin(), lines.end(), [&table](const LineGroup &line) {
+        return levelBeside(*line.front(), table);
+    });
     return beside >= kLinesBesideATable;
 }
 
@@ -122,10 +124,7 @@ bool besideInColumns(const LineList &lines, const PageTable &table) {
         const TextCharRecord &head = *line.front();
         if (head.sectFlag)
             columns = head.columnCount;
-        const double overlap =
-            std::min(head.lineBottom, table.Bottom()) - std::max(head.lineTop, table.Top());
-        if (overlap >= 0.5 * (head.lineBottom - head.lineTop) &&
-            (head.x + head.lineWidth < table.Left() || head.x > table.Right()))
+        if (levelBeside(head, table))
             return columns >= 2;
     }
     return true;
@@ -165,16 +164,17 @@ void detectColumnsWithTables(LineList &lines, const std::vector<PageTable> &tabl
     }
     detectColumnRegions(withTables);
     // A section a stand-in opened opens at the next line of text.
+    const auto isStandIn = [&standIns](const TextCharRecord &head) {
+        return std::any_of(standIns.begin(), standIns.end(),
+                           [&head](const auto &s) { return s.get() == &head; });
+    };
     for (std::size_t k = 0; k < withTables.size(); ++k) {
         TextCharRecord &head = *withTables[k].front();
-        const bool standIn = std::any_of(standIns.begin(), standIns.end(),
-                                         [&head](const auto &s) { return s.get() == &head; });
-        if (!standIn || !head.sectFlag)
+        if (!isStandIn(head) || !head.sectFlag)
             continue;
         for (std::size_t n = k + 1; n < withTables.size(); ++n) {
             TextCharRecord &next = *withTables[n].front();
-            if (std::any_of(standIns.begin(), standIns.end(),
-                            [&next](const auto &s) { return s.get() == &next; }))
+            if (isStandIn(next))
                 continue;
             if (!next.sectFlag) {
                 next.sectFlag = 1;

@@ -65,7 +65,7 @@ double spaceAdvance(const TextCharRecord &r, GlyphAdvances &advances) {
 }
 
 bool isSoftHyphen(const std::string &text) {
-    return text == "\xC2\xAD";
+    return text == kSoftHyphen;
 }
 
 bool isHyphen(const std::string &text) {
@@ -183,6 +183,48 @@ std::vector<std::size_t> linesSet(const std::vector<Box> &boxes, double spacing,
     return linesSet(boxes, std::vector<double>(boxes.size(), spacing), firstRoom, room);
 }
 
+// One of the PDF's lines as boxes [first, end), its width and characters without the white
+// space before its first box.
+struct PdfLine {
+    std::size_t first = 0, end = 0;
+    double width = 0;
+    int characters = 0;
+};
+
+std::vector<PdfLine> pdfLinesOf(const std::vector<Box> &boxes,
+                                const std::vector<std::size_t> &starts) {
+    std::vector<PdfLine> lines;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        PdfLine line;
+        line.first = starts[i];
+        line.end = i + 1 < starts.size() ? starts[i + 1] : boxes.size();
+        if (line.first < line.end) {
+            line.width = boxes[line.first].width;
+            line.characters = boxes[line.first].characters;
+            for (std::size_t b = line.first + 1; b < line.end; ++b) {
+                line.width += boxes[b].glue + boxes[b].width;
+                line.characters += boxes[b].glueCharacters + boxes[b].characters;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The room the line's words take at `spacing` points between characters.
+double roomTaken(const PdfLine &line, const std::vector<Box> &boxes, double spacing) {
+    return line.width + boxes[line.end - 1].breakWidth + spacing * std::max(line.characters - 1, 0);
+}
+
+// The room in which the next line's first word would join the line; none after the last.
+double roomJoined(const PdfLine &line, const std::vector<Box> &boxes, double spacing) {
+    if (line.end == boxes.size())
+        return std::numeric_limits<double>::infinity();
+    const Box &next = boxes[line.end];
+    return line.width + next.glue + next.width + next.breakWidth +
+           spacing * (line.characters + next.glueCharacters + next.characters - 1);
+}
+
 // The rooms in which the reader sets the boxes in the PDF's lines, at `spacing` points between
 // characters: each line must hold its words and not the next line's first. Empty when none do.
 struct Rooms {
@@ -190,29 +232,15 @@ struct Rooms {
     double most = std::numeric_limits<double>::infinity(); // less than this
 };
 std::optional<Rooms> roomsKeepingLines(const std::vector<Box> &boxes,
-                                       const std::vector<std::size_t> &starts, double spacing,
+                                       const std::vector<PdfLine> &lines, double spacing,
                                        double firstLineIndent) {
     Rooms rooms;
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const std::size_t first = starts[i];
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : boxes.size();
-        if (first >= end)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].first >= lines[i].end)
             return std::nullopt;
-        double width = boxes[first].width;
-        int characters = boxes[first].characters;
-        for (std::size_t b = first + 1; b < end; ++b) {
-            width += boxes[b].glue + boxes[b].width;
-            characters += boxes[b].glueCharacters + boxes[b].characters;
-        }
         const double indent = i == 0 ? firstLineIndent : 0;
-        rooms.least = std::max(rooms.least, indent + width + boxes[end - 1].breakWidth +
-                                                spacing * std::max(characters - 1, 0));
-        if (end < boxes.size()) {
-            const Box &next = boxes[end];
-            rooms.most = std::min(
-                rooms.most, indent + width + next.glue + next.width + next.breakWidth +
-                                spacing * (characters + next.glueCharacters + next.characters - 1));
-        }
+        rooms.least = std::max(rooms.least, indent + roomTaken(lines[i], boxes, spacing));
+        rooms.most = std::min(rooms.most, indent + roomJoined(lines[i], boxes, spacing));
     }
     if (rooms.least >= rooms.most)
         return std::nullopt;
@@ -233,6 +261,7 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
     if (boxes.empty())
         return fit;
     const std::size_t pdfLines = pdfStarts.size();
+    const std::vector<PdfLine> lines = pdfLinesOf(boxes, pdfStarts);
     const auto linesAt = [&](double rightIndent, int twips) {
         // What the written indents leave of the column, as Word reads them.
         const double room =
@@ -296,7 +325,7 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
                 (step == 0 && twips > fit.spacingTwips))
                 continue;
             const std::optional<Rooms> rooms =
-                roomsKeepingLines(boxes, pdfStarts, twips / kTwipsPerPoint, p.firstLineIndent);
+                roomsKeepingLines(boxes, lines, twips / kTwipsPerPoint, p.firstLineIndent);
             if (!rooms)
                 continue;
             // Kept free on both sides against the reader's rounding, as far as the rooms allow.
@@ -346,28 +375,14 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
         p.columnWidth - leftIndent - std::round(fit.rightIndent * kTwipsPerPoint) / kTwipsPerPoint;
     std::vector<int> lineTwips(pdfLines, fit.spacingTwips);
     for (std::size_t i = 0; i < pdfLines; ++i) {
-        const std::size_t first = pdfStarts[i];
-        const std::size_t end = i + 1 < pdfLines ? pdfStarts[i + 1] : boxes.size();
-        if (first >= end)
+        const PdfLine &line = lines[i];
+        if (line.first >= line.end)
             continue;
-        double width = boxes[first].width;
-        int characters = boxes[first].characters;
-        for (std::size_t b = first + 1; b < end; ++b) {
-            width += boxes[b].glue + boxes[b].width;
-            characters += boxes[b].glueCharacters + boxes[b].characters;
-        }
         const double lineRoom = room - (i == 0 ? p.firstLineIndent : 0);
         const auto keeps = [&](int twips) {
             const double spacing = twips / kTwipsPerPoint;
-            if (width + boxes[end - 1].breakWidth + spacing * (characters - 1) >
-                lineRoom - kSafetyPoints)
-                return false;
-            if (end == boxes.size())
-                return true;
-            const Box &next = boxes[end];
-            return width + next.glue + next.width + next.breakWidth +
-                       spacing * (characters + next.glueCharacters + next.characters - 1) >
-                   lineRoom + kPullMargin;
+            return roomTaken(line, boxes, spacing) <= lineRoom - kSafetyPoints &&
+                   roomJoined(line, boxes, spacing) > lineRoom + kPullMargin;
         };
         // The line before's spacing where it serves, then the paragraph's: fewer runs.
         if (i > 0 && keeps(lineTwips[i - 1])) {
@@ -390,8 +405,7 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
     }
     std::vector<double> spacing(boxes.size());
     for (std::size_t i = 0; i < pdfLines; ++i)
-        for (std::size_t b = pdfStarts[i]; b < (i + 1 < pdfLines ? pdfStarts[i + 1] : boxes.size());
-             ++b)
+        for (std::size_t b = lines[i].first; b < lines[i].end; ++b)
             spacing[b] = lineTwips[i] / kTwipsPerPoint;
     const double safeRoom = room - kSafetyPoints;
     if (sharedStarts(linesSet(boxes, spacing, safeRoom - p.firstLineIndent, safeRoom)) <= most)
