@@ -133,10 +133,14 @@ void appendClosingParagraph(MarkupFragment &body) {
 
 void HeaderFooterParts::SetItems(std::vector<RunningItem> items, int firstPage) {
     items_.clear();
-    pageNumberStart_ = -1;
+    pageNumberPage_ = pageNumberStart_ = -1;
     for (RunningItem &item : items) {
-        if (item.numberIndex >= 0 && pageNumberStart_ < 0)
-            pageNumberStart_ = std::max(firstPage + item.numberOffset, 0);
+        // Numbering starts over where the printed numbers reach 1: front matter before it shows
+        // none, and Word counts no lower than 0.
+        if (item.numberIndex >= 0 && pageNumberStart_ < 0) {
+            pageNumberPage_ = std::max(firstPage, 1 - item.numberOffset);
+            pageNumberStart_ = pageNumberPage_ + item.numberOffset;
+        }
         items_.push_back({std::move(item), false, {}, 0});
     }
 }

@@ -22,7 +22,9 @@ public:
 
     // Names the parts in the document's relationships; call once, before the first page.
     void Register(RelationshipsPart &relationships);
-    // The number Word's page numbering starts with, or -1 to leave it at 1.
+    // The PDF page whose section starts Word's page numbering over, and the number it starts
+    // with; -1 to leave the numbering alone.
+    int PageNumberPage() const { return pageNumberPage_; }
     int PageNumberStart() const { return pageNumberStart_; }
 
     // Empties the lines of PDF page `page` that are running items, and returns the parts its
@@ -43,7 +45,7 @@ private:
         double width = 0;
     };
     std::vector<Part> items_;
-    int pageNumberStart_ = -1;
+    int pageNumberPage_ = -1, pageNumberStart_ = -1;
     // Relationship ids of the parts with the items and of the empty ones.
     std::string headerId_, footerId_, emptyHeaderId_, emptyFooterId_;
 };

@@ -70,7 +70,7 @@ int StartDocument(CConverterSession &session) {
 
 namespace {
 
-// The parts a section break names; page numbering starts over at the document's first only.
+// The parts a section break names; page numbering starts over in the first section of a page only.
 SectionParts takeParts(PageWriterState &state) {
     SectionParts parts = state.parts;
     state.parts.pageNumberStart = -1;
@@ -630,7 +630,7 @@ int WritePage(CConverterSession &session) {
         HeaderFooterParts &parts = session.HeaderFooter();
         state.parts = parts.TakeRunningLines(layout, session.CurrentPage());
         state.sectionTop = state.sectionBottom = state.parts.topTwips / kTwipsPerPoint;
-        if (session.CurrentPage() == session.FirstPage())
+        if (session.CurrentPage() == parts.PageNumberPage())
             state.parts.pageNumberStart = parts.PageNumberStart();
     }
     const PageWriterState before = state;

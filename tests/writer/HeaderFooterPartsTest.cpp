@@ -65,6 +65,28 @@ TEST(HeaderFooterPartsTest, TheExactLayoutKeepsRunningTextOnItsPages) {
     EXPECT_EQ(CountOf(parts[0], "<w:t>Q</w:t>"), 4u) << "a run per character, on every page";
 }
 
+// Two pages of front matter without numbers, then pages numbered from 1: Word's numbering starts
+// over with 1 in the section of the first numbered page, and shows the printed numbers there.
+TEST(HeaderFooterPartsTest, NumberingStartsOverWhereThePrintedNumbersStart) {
+    std::vector<std::string> pages;
+    for (int p = 1; p <= 6; ++p) {
+        std::string content =
+            "BT /F1 12 Tf 72 600 Td (Body text of page " + std::to_string(p) + ".) Tj ET ";
+        if (p >= 3)
+            content += "BT /F1 9 Tf 290 30 Td (" + std::to_string(p - 2) + ") Tj ET";
+        pages.push_back(content);
+    }
+    const std::vector<std::string> parts = test::ConvertToEntries(
+        test::MakePdf(pages), DocumentLayout::Flow, {"word/document.xml", "word/footer1.xml"});
+    const std::string &document = parts[0];
+    ASSERT_TRUE(Contains(parts[1], "<w:fldSimple w:instr=\" PAGE \">")) << parts[1];
+    ASSERT_EQ(CountOf(document, "<w:pgNumType "), 1u) << document;
+    const std::size_t restart = document.find("<w:pgNumType w:start=\"1\"/>");
+    ASSERT_NE(restart, std::string::npos) << document;
+    EXPECT_GT(restart, document.find("Body text of page 3."));
+    EXPECT_LT(restart, document.find("Body text of page 4."));
+}
+
 } // namespace
 } // namespace quillmark
 
