@@ -1,7 +1,7 @@
 #include "text/AlignedTables.h"
 
+#include "text/ListLabels.h"
 #include "text/TextUtil.h"
-#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -75,36 +75,6 @@ long wholeNumber(const std::string &text) {
     return std::stol(text);
 }
 
-// Whether the text is a list item's label: a bullet, or a number or letter with its brackets and
-// stops ("3.", "(b)", "iv)", "2.1").
-bool isLabel(const std::string &text) {
-    std::size_t from = 0, to = text.size();
-    if (from < to && text[from] == '(')
-        ++from;
-    while (to > from && (text[to - 1] == '.' || text[to - 1] == ')' || text[to - 1] == ':'))
-        --to;
-    const std::string core = text.substr(from, to - from);
-    if (core.empty())
-        return true;
-    const bool ascii = std::all_of(core.begin(), core.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
-        // One symbol: a bullet from the punctuation, arrows, shapes and dingbats, or a symbol
-        // font's private characters.
-        char32_t c = 0;
-        if (DecodeUtf8(core, 0, c) != core.size())
-            return false;
-        return c == 0xB7 || (c >= 0x2000 && c < 0x2C00) || (c >= 0xE000 && c < 0xF900);
-    }
-    if (std::all_of(core.begin(), core.end(),
-                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }))
-        return true;
-    if (core.size() == 1)
-        return std::isalpha(static_cast<unsigned char>(core[0])) ||
-               !std::isalnum(static_cast<unsigned char>(core[0]));
-    return core.size() <= 4 && core.find_first_not_of("ivxlcIVXLC") == std::string::npos;
-}
-
 struct Row {
     double base = 0, top = 0, bottom = 0, size = 0;
     std::vector<Piece> pieces; // left to right
@@ -116,7 +86,7 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
     bool open = false, inWord = false;
     const TextCharRecord *last = nullptr;
     const auto close = [&] {
-        piece.label = isLabel(text);
+        piece.label = IsListLabel(text);
         piece.field = endsWithColon(text);
         piece.number = wholeNumber(text);
         piece.figure = !text.empty() && std::isdigit(static_cast<unsigned char>(text.back())) &&

@@ -1,13 +1,16 @@
 #include "text/Paragraphs.h"
 
+#include "text/ListLabels.h"
 #include "text/TextUtil.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace quillmark {
 
@@ -48,6 +51,12 @@ constexpr double kLevelTwoShare = 1.3;
 // A bold line of the running text's size counts as a heading up to this many characters.
 constexpr std::size_t kMostBoldHeadingCharacters = 60;
 
+// A list's label is set apart from its text by a tab where the gap after it is this many font
+// sizes wide at least, and this much wider than the line's other gaps between words (in
+// justified lines they all stretch alike).
+constexpr double kLeastLabelGapEms = 0.4;
+constexpr double kLabelGapShare = 1.35;
+
 struct LineFacts {
     const LineGroup *line = nullptr;
     double left = 0, right = 0, base = 0, size = 0;
@@ -77,15 +86,6 @@ std::pair<double, double> visibleExtent(const LineGroup &line) {
         if (!IsBlankText(r->text))
             return {std::min(r->x, right), right};
     return {head.x, right};
-}
-
-// Whether a line's first word is a bullet, which marks an item of a list.
-bool isBullet(const std::string &word) {
-    static const char *const bullets[] = {"\u2022", "\u25E6", "\u25AA", "\u25A0", "\u25A1",
-                                          "\u25CF", "\u25CB", "\u2023", "\u2043", "\u27A2",
-                                          "\u25BA", "\u2713", "\u2714", "\uF0B7", "\uF0A7"};
-    return std::any_of(std::begin(bullets), std::end(bullets),
-                       [&word](const char *bullet) { return word == bullet; });
 }
 
 LineFacts factsOf(const LineGroup &line) {
@@ -174,7 +174,7 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     if (prev.right < textRight - fullTolerance)
         return false;
     // The next item of a bulleted list starts a paragraph of its own.
-    if (isBullet(cur.firstText))
+    if (IsBullet(cur.firstText))
         return false;
     // A line broken by the width of its text leaves no room for the next line's first word; one
     // that does was broken by hand (a list's items, an address).
@@ -183,6 +183,52 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     if (para.size() == 1)
         return std::fabs(cur.left - prev.left) <= kMostIndentEms * cur.size;
     return std::fabs(cur.left - para[1].left) <= kSameEdge;
+}
+
+// Where a list's label or a heading's number opens the line and a gap wider than its spaces
+// sets its text apart: the index of the text's first character, or 0.
+std::size_t labelEndOf(const LineGroup &line) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlankText(line[i]->text))
+        ++i;
+    if (i == line.size())
+        return 0;
+    const double size = line[i]->fontSize;
+    std::string label;
+    double right = -1e9;
+    for (; i < line.size() && !IsBlankText(line[i]->text); ++i) {
+        label += line[i]->text;
+        right = std::max(right, std::max(line[i]->x, line[i]->x + line[i]->width));
+    }
+    std::size_t text = i;
+    while (text < line.size() && IsBlankText(line[text]->text))
+        ++text;
+    if (text == i || text == line.size() || label.size() > kLongestMarker ||
+        !(IsBullet(label) || IsListLabel(label)))
+        return 0;
+    const double gap = line[text]->x - right;
+    if (gap < kLeastLabelGapEms * size)
+        return 0;
+    std::vector<double> gaps; // between the words after it
+    double last = right;
+    bool blank = false;
+    for (std::size_t k = text; k < line.size(); ++k) {
+        const TextCharRecord &r = *line[k];
+        if (IsBlankText(r.text)) {
+            blank = true;
+            continue;
+        }
+        if (blank && k > text)
+            gaps.push_back(r.x - last);
+        blank = false;
+        last = std::max(r.x, r.x + r.width);
+    }
+    if (!gaps.empty()) {
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        if (gap < kLabelGapShare * gaps[gaps.size() / 2])
+            return 0;
+    }
+    return text;
 }
 
 FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edges,
@@ -264,6 +310,20 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);
         p.slack = n == 1 ? 0 : room;
         break;
+    }
+
+    // A label's text starts at a tab stop. A line of its own hangs there, as a list's item
+    // does, so that text added to it lines up under its first word.
+    const bool fromLeft =
+        p.alignment == ParagraphAlignment::Left || p.alignment == ParagraphAlignment::Justified;
+    if (const std::size_t end = fromLeft && !p.keepsTabs ? labelEndOf(*first.line) : 0; end > 0) {
+        const double textLeft = (*first.line)[end]->x;
+        p.labelEnd = end;
+        p.labelStop = textLeft - edges.columnLeft;
+        if (n == 1) {
+            p.leftIndent = p.labelStop;
+            p.firstLineIndent = first.left - textLeft;
+        }
     }
 
     // A line set at tab stops may run on to the page's edge: wrapped, its cells would fall

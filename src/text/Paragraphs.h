@@ -22,6 +22,11 @@ struct FlowParagraph {
     double fontSize = 0;    // the size most of its characters have
     int headingLevel = 0;   // 1 to 3 for a heading, else 0
     bool keepsTabs = false; // a line set with tab stops stays a paragraph of its own
+    // A list's label or a heading's number set apart from its text by more than a space: the
+    // index in the first line of the text's first character, which a tab takes to its place,
+    // and that place, from the column's edge (a tab stop). 0 and -1 for none.
+    std::size_t labelEnd = 0;
+    double labelStop = -1;
 };
 
 // One column's paragraphs, top to bottom.

@@ -117,7 +117,11 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
         }
         for (std::size_t i = first; i < last; ++i) {
             const TextCharRecord &r = *line[i];
-            const bool tab = r.tabBefore && !IsBlankText(r.text);
+            // A label's gap is its tab.
+            const bool labelTab = l == 0 && paragraph.labelEnd > 0 && i == paragraph.labelEnd;
+            if (l == 0 && i < paragraph.labelEnd && IsBlankText(r.text))
+                continue;
+            const bool tab = (r.tabBefore && !IsBlankText(r.text)) || labelTab;
             if (r.text.empty() && !tab)
                 continue;
             if (tab || runs.empty() || !sameFormat(*runs.back().format, r) ||
@@ -202,6 +206,13 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p,
                                                 [](double v) { return v; }))
                 .End();
         }
+        out.Close();
+    } else if (p.labelEnd > 0) {
+        out.Start("w:tabs").Open();
+        out.Start("w:tab")
+            .Attribute("w:val", "left")
+            .Attribute("w:pos", WholeTwips(p.labelStop))
+            .End();
         out.Close();
     }
     AppendExactSpacing(out, beforeTwips, lineTwips);

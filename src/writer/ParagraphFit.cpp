@@ -117,6 +117,15 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
             (isSoftHyphen(line[last - 1]->text) || startsSmall(*p.lines[l + 1]));
         for (std::size_t i = first; i < last; ++i) {
             const TextCharRecord &r = *line[i];
+            // A label and its tab take the room up to the tab stop, and the reader does not
+            // break the line there.
+            if (l == 0 && p.labelEnd > 0 && i == p.labelEnd && !boxes.empty()) {
+                boxes.back().width =
+                    std::max(boxes.back().width, p.labelStop - p.leftIndent - p.firstLineIndent);
+                glue = 0;
+                glueCharacters = 0;
+                open = true;
+            }
             int count = 0;
             const double advance = writtenAdvance(r, advances, count);
             if (IsBlankText(r.text)) {

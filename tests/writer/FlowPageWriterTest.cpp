@@ -111,6 +111,32 @@ TEST(FlowPageWriterTest, EachBulletedItemIsAParagraph) {
     EXPECT_EQ(CountOf(xml, "<w:p>"), 2u) << xml;
 }
 
+// A list's bullet or a heading's number set apart from its text by more than a space is followed
+// by a tab to a stop where the PDF's text starts; a line of its own hangs there, as a list's item
+// does. Gaps that are no wider than the line's others (stretched justified spaces), and words
+// that are no labels, keep their spaces. Text at 86 pt: 1720 twips.
+TEST(FlowPageWriterTest, ALabelsTextStartsAtATabStop) {
+    const struct {
+        const char *what;
+        std::string content;
+        bool tab;
+    } cases[] = {
+        {"bullet", "BT /F1 10 Tf 72 700 Td (\\267) Tj 14 0 Td (First item) Tj ET", true},
+        {"number", "BT /F1 10 Tf 62 700 Td (2.1) Tj 24 0 Td (Results) Tj ET", true},
+        {"stretched spaces", "BT /F1 10 Tf 72 700 Td (a) Tj 14 0 Td (b) Tj 14 0 Td (c) Tj ET",
+         false},
+        {"no label", "BT /F1 10 Tf 72 700 Td (Table) Tj 34 0 Td (of contents) Tj ET", false},
+    };
+    for (const auto &c : cases) {
+        const std::string xml = flow(c.content);
+        EXPECT_EQ(Contains(xml, "<w:tab w:val=\"left\" w:pos=\"1720\"/>"), c.tab) << c.what << xml;
+        EXPECT_EQ(Contains(xml, "<w:tab/>"), c.tab) << c.what << xml;
+        if (c.tab) {
+            EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1720\" ")) << c.what << xml;
+        }
+    }
+}
+
 // A line that leaves room for the next line's first word was broken by hand, though it ends near
 // the text's edge: items of a list without bullets stay paragraphs of their own.
 TEST(FlowPageWriterTest, LinesBrokenByHandStayApart) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace quillmark {
+
+// Whether a line's first word is a bullet, which marks an item of a list.
+bool IsBullet(const std::string &word);
+
+// Whether the text is a list item's label: a bullet, or a number or letter with its brackets and
+// stops ("3.", "(b)", "iv)", "2.1").
+bool IsListLabel(const std::string &text);
+
+} // namespace quillmark
