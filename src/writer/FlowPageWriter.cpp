@@ -230,7 +230,8 @@ bool FlowPageOverflows(const PageWriterState &state, const PageLayout &layout) {
     // A footer takes its least room at the page's foot, as a header does at its top.
     const double footer =
         state.parts.footerId.empty() ? 0 : kLeastHeaderFooterTwips / kTwipsPerPoint;
-    return layout.pageHeight > 0 && state.sectionBottom > layout.pageHeight - footer;
+    return layout.pageHeight > 0 &&
+           state.sectionBottom > std::min(layout.pageHeight - footer, state.footTop);
 }
 
 void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
@@ -342,6 +343,8 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             const ParagraphFit fit = FitFlowParagraph(p);
             MarkupFragment properties;
             if (n >= framedFrom) {
+                if (!framed)
+                    state.footTop = std::min(state.footTop, top);
                 const PageFrame frame{head.columnLeft, top, p.columnWidth};
                 AppendFlowParagraphProperties(properties, p, fit, 0, lineTwips, &frame);
             } else {

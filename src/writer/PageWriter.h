@@ -7,6 +7,7 @@
 #include "writer/SectionProperties.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,8 +42,11 @@ struct PageWriterState {
     double sectionTop = 0;
     // Foot of the longest column of the section being written so far.
     double sectionBottom = 0;
+    // Top of the highest paragraph framed at its place at the page's foot: the flowing text
+    // must end above it, or the reader moves the frame, and what follows, to a page of its own.
+    double footTop = std::numeric_limits<double>::infinity();
     // What every section break names: header and footer parts, and the start of page numbering
-    // (for the document's first section only).
+    // (for the first section of the page where it starts over only).
     SectionParts parts;
 };
 

@@ -64,6 +64,19 @@ TEST(FlowPageWriterTest, APageThatWouldRunPastItsFootIsFramed) {
     EXPECT_TRUE(Contains(xml, ">Label 99</w:t>")) << xml;
 }
 
+// The same labels, fewer, over a line at the page's foot: they would not run past the page's
+// foot, but past the top of the foot's line, which stands framed at its place, and the reader
+// would move that line to a page of its own. The page's paragraphs stand framed at their places.
+TEST(FlowPageWriterTest, APageWhoseTextWouldRunIntoItsFootLineIsFramed) {
+    std::string content;
+    for (int i = 0; i < 94; ++i)
+        content += "BT /F1 " + std::string(i % 2 ? "9" : "7") + " Tf 72 " +
+                   std::to_string(770 - 7 * i) + " Td (Label " + std::to_string(i) + ") Tj ET ";
+    content += "BT /F1 9 Tf 72 40 Td (Foot line of the page) Tj ET";
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:framePr "), 95u) << xml;
+}
+
 // A justified paragraph whose first line the PDF squeezed (narrower spaces) and whose second it
 // did not: the first line's run is condensed to hold its words, the second less so as not to take
 // up the third line's word, and the third goes on in the second's run; one paragraph still.
