@@ -23,8 +23,7 @@ constexpr const char *kHeadingStyles[] = {"Heading1", "Heading2", "Heading3"};
 struct FlowRun {
     const TextCharRecord *format = nullptr; // whose properties the run has
     int spacingTwips = 0;
-    bool tabBefore = false;
-    std::string text;
+    std::string text; // a tab written as '\t'
 };
 
 int offsetHalfPoints(const TextCharRecord &r) {
@@ -52,7 +51,7 @@ void trimTrailingSpaces(std::vector<FlowRun> &runs) {
         std::string &text = runs.back().text;
         while (!text.empty() && isSpace(text.back()))
             text.pop_back();
-        if (!text.empty() || runs.back().tabBefore)
+        if (!text.empty())
             return;
         runs.pop_back();
     }
@@ -124,9 +123,11 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
             const bool tab = (r.tabBefore && !IsBlankText(r.text)) || labelTab;
             if (r.text.empty() && !tab)
                 continue;
-            if (tab || runs.empty() || !sameFormat(*runs.back().format, r) ||
+            if (runs.empty() || !sameFormat(*runs.back().format, r) ||
                 runs.back().spacingTwips != spacing)
-                runs.push_back({&r, spacing, tab, std::string()});
+                runs.push_back({&r, spacing, std::string()});
+            if (tab)
+                runs.back().text += '\t';
             runs.back().text += r.text;
         }
     }
@@ -153,15 +154,15 @@ void appendRun(MarkupFragment &out, const FlowRun &run) {
     if (r.invisible)
         AppendTransparentFill(out, r.color);
     out.Close();
-    if (run.tabBefore)
-        out.Start("w:tab").End();
-    // Soft hyphens are written as Word's own mark, which every reader breaks at.
+    // Tabs and soft hyphens are written as Word's own marks; every reader breaks at the latter.
     std::string_view text = run.text;
-    for (std::size_t soft; (soft = text.find(kSoftHyphen)) != std::string_view::npos;) {
-        if (soft > 0)
-            out.Start("w:t").Attribute("xml:space", "preserve").Text(text.substr(0, soft));
-        out.Start("w:softHyphen").End();
-        text.remove_prefix(soft + kSoftHyphen.size());
+    for (std::size_t mark;
+         (mark = std::min(text.find('\t'), text.find(kSoftHyphen))) != std::string_view::npos;) {
+        if (mark > 0)
+            out.Start("w:t").Attribute("xml:space", "preserve").Text(text.substr(0, mark));
+        const bool tab = text[mark] == '\t';
+        out.Start(tab ? "w:tab" : "w:softHyphen").End();
+        text.remove_prefix(mark + (tab ? 1 : kSoftHyphen.size()));
     }
     if (!text.empty() || run.text.empty())
         out.Start("w:t").Attribute("xml:space", "preserve").Text(text);

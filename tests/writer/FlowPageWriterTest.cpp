@@ -146,6 +146,7 @@ TEST(FlowPageWriterTest, ALabelsTextStartsAtATabStop) {
         EXPECT_EQ(Contains(xml, "<w:tab/>"), c.tab) << c.what << xml;
         if (c.tab) {
             EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1720\" ")) << c.what << xml;
+            EXPECT_EQ(CountOf(xml, "<w:r>"), 1u) << "label and text in one face, one run" << xml;
         }
     }
 }
