@@ -12,6 +12,7 @@
 #include "text/DuplicateText.h"
 #include "text/FigureText.h"
 #include "text/LineAssembly.h"
+#include "text/NoBreakSpaces.h"
 #include "text/OverlappingLines.h"
 #include "text/Sections.h"
 #include "text/TableDetection.h"
@@ -248,6 +249,9 @@ void analyseCellGaps(PageTable &table, CharacterList &records) {
 PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules,
                        const std::vector<FigureArea> &figures) {
     PageLayout layout;
+    // Text the reader lays out itself breaks its lines at the word spaces.
+    if (!fitRuns)
+        ReadNoBreakSpacesAsWordSpaces(records);
     RemoveDuplicateCharacters(records);
     JoinAccentsToLetters(records);
     layout.lines = buildPageLines(records);

@@ -83,7 +83,8 @@ struct PageLayout {
 
 // Runs the text analysis of a page: lines, raised and lowered characters, space widths, column
 // regions, gaps (inserted spaces join `records`), sections and the line-above links; with
-// `fitRuns`, each run's spacing and scale so that it ends where the PDF's next character starts.
+// `fitRuns`, each run's spacing and scale so that it ends where the PDF's next character starts;
+// without, a page's no-break spaces that stand for its word spaces become plain ones.
 // With `tableRules`, the page's tables are found first (from those rules and the text) and their
 // text is set apart in `tables`, after the text of the `figures` has been set apart in boxes.
 PageLayout AnalysePage(CharacterList &records, bool fitRuns = true,

@@ -151,6 +151,31 @@ TEST(FlowPageWriterTest, ALabelsTextStartsAtATabStop) {
     }
 }
 
+// A page whose producer wrote its word spaces as no-break spaces (code 240, named nbspace): they
+// become plain spaces, at which the reader may break the lines as the PDF did. On a page of plain
+// word spaces, a no-break space is the author's own and stays.
+TEST(FlowPageWriterTest, NoBreakSpacesThatStandForWordSpacesBecomePlainOnes) {
+    const auto convert = [](const std::string &content) {
+        const std::string pdf = test::AssemblePdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 "
+             "5 0 R >> >> /Contents 4 0 R >>",
+             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                 "\nendstream",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
+             "/WinAnsiEncoding /Differences [160 /nbspace] >> >>"});
+        return test::ConvertToDocumentXml(pdf, {}, DocumentLayout::Flow);
+    };
+    const std::string words =
+        convert("BT /F1 10 Tf 72 700 Td (The\\240quick\\240brown\\240fox\\240jumps) Tj 0 -12 Td "
+                "(over\\240the\\240lazy\\240dog.) Tj ET");
+    EXPECT_TRUE(Contains(words, "The quick brown fox jumps over the lazy dog.")) << words;
+    const std::string own = convert("BT /F1 10 Tf 72 700 Td (See Fig.\\2401 of the report.) Tj ET");
+    EXPECT_TRUE(Contains(own, "See Fig.\xC2\xA0"
+                              "1 of the report."))
+        << own;
+}
+
 // A line that leaves room for the next line's first word was broken by hand, though it ends near
 // the text's edge: items of a list without bullets stay paragraphs of their own.
 TEST(FlowPageWriterTest, LinesBrokenByHandStayApart) {
