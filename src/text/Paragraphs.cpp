@@ -231,6 +231,46 @@ std::size_t labelEndOf(const LineGroup &line) {
     return text;
 }
 
+// The longest page number a dot leader leads to, in bytes.
+constexpr std::size_t kLongestPageNumber = 8;
+
+// Where the line ends in dots leading to a page number: the dots and the blanks around them are
+// records [from, to), the number those from `to` on; `spaced` where blanks part the dots. False
+// for a line without such an end.
+bool leaderOf(const LineGroup &line, std::size_t &from, std::size_t &to, bool &spaced) {
+    std::size_t end = line.size();
+    while (end > 0 && IsBlankText(line[end - 1]->text))
+        --end;
+    std::size_t number = end;
+    std::string text;
+    while (number > 0 && !IsBlankText(line[number - 1]->text) &&
+           !isLeaderDot(line[number - 1]->text))
+        text.insert(0, line[--number]->text);
+    if (number == end || text.size() > kLongestPageNumber)
+        return false;
+    std::size_t first = number;
+    int dots = 0;
+    while (first > 0 &&
+           (IsBlankText(line[first - 1]->text) || isLeaderDot(line[first - 1]->text))) {
+        --first;
+        dots += line[first]->text == "\u2026" ? 3 : isLeaderDot(line[first]->text) ? 1 : 0;
+    }
+    // The entry's own text comes before its dots.
+    if (dots < kLeaderDots || first == 0)
+        return false;
+    from = first;
+    to = number;
+    std::size_t firstDot = first, lastDot = number;
+    while (IsBlankText(line[firstDot]->text))
+        ++firstDot;
+    while (IsBlankText(line[lastDot - 1]->text))
+        --lastDot;
+    spaced = std::any_of(line.begin() + static_cast<std::ptrdiff_t>(firstDot),
+                         line.begin() + static_cast<std::ptrdiff_t>(lastDot),
+                         [](const TextCharRecord *r) { return IsBlankText(r->text); });
+    return true;
+}
+
 FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edges,
                      double bodySize) {
     FlowParagraph p;
@@ -324,6 +364,16 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
             p.leftIndent = p.labelStop;
             p.firstLineIndent = first.left - textLeft;
         }
+    }
+
+    // A contents entry's page number stands at a right tab stop where it ends, and keeps its
+    // place whatever the fonts' widths; a word processor's row of dots is the tab's leader.
+    std::size_t from = 0, to = 0;
+    if (bool spaced = false; n == 1 && first.leader && leaderOf(*first.line, from, to, spaced)) {
+        p.leaderFrom = from;
+        p.leaderTo = to;
+        p.leaderStop = first.right - edges.columnLeft;
+        p.keepsDots = spaced;
     }
 
     // A line set at tab stops may run on to the page's edge: wrapped, its cells would fall

@@ -27,6 +27,14 @@ struct FlowParagraph {
     // and that place, from the column's edge (a tab stop). 0 and -1 for none.
     std::size_t labelEnd = 0;
     double labelStop = -1;
+    // A contents entry's dots leading to its page number: the dots (and the blanks around them)
+    // are the first line's records [leaderFrom, leaderTo); a tab takes the number to a right tab
+    // stop where it ends, from the column's edge (-1 for none). Dots drawn as one row are a word
+    // processor's tab leader and become one again; dots set apart by spaces, as typesetters set
+    // them, stay text (`keepsDots`).
+    std::size_t leaderFrom = 0, leaderTo = 0;
+    double leaderStop = -1;
+    bool keepsDots = false;
 };
 
 // One column's paragraphs, top to bottom.

@@ -116,16 +116,22 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
         }
         for (std::size_t i = first; i < last; ++i) {
             const TextCharRecord &r = *line[i];
-            // A label's gap is its tab.
+            // A label's gap is its tab. A leader's dots take a spacing of their own, with which
+            // they end before the page number, which a tab sets at its place.
             const bool labelTab = l == 0 && paragraph.labelEnd > 0 && i == paragraph.labelEnd;
-            if (l == 0 && i < paragraph.labelEnd && IsBlankText(r.text))
+            const bool leaderTab = l == 0 && paragraph.leaderStop >= 0 && i == paragraph.leaderTo;
+            const bool dots = l == 0 && i >= paragraph.leaderFrom && i < paragraph.leaderTo;
+            if ((l == 0 && i < paragraph.labelEnd && IsBlankText(r.text)) ||
+                (dots && !paragraph.keepsDots))
                 continue;
-            const bool tab = (r.tabBefore && !IsBlankText(r.text)) || labelTab;
+            const bool tab =
+                (r.tabBefore && !IsBlankText(r.text) && !dots) || labelTab || leaderTab;
             if (r.text.empty() && !tab)
                 continue;
+            const int runSpacing = dots ? fit.leaderSpacingTwips : spacing;
             if (runs.empty() || !sameFormat(*runs.back().format, r) ||
-                runs.back().spacingTwips != spacing)
-                runs.push_back({&r, spacing, std::string()});
+                runs.back().spacingTwips != runSpacing)
+                runs.push_back({&r, runSpacing, std::string()});
             if (tab)
                 runs.back().text += '\t';
             runs.back().text += r.text;
@@ -195,25 +201,37 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p,
         out.Start("w:pStyle").Attribute("w:val", kHeadingStyles[p.headingLevel - 1]).End();
     if (frame)
         AppendPageFrame(out, *frame);
-    const int tabs = std::min(head.tabCount, kMaxTabStops);
-    if (p.keepsTabs && tabs > 0) {
-        out.Start("w:tabs").Open();
-        for (int i = 0; i < tabs; ++i) {
+    struct Stop {
+        int twips;
+        bool right;  // a contents entry's page number
+        bool dotted; // after a dotted leader
+    };
+    std::vector<Stop> stops;
+    const bool leader = p.leaderStop >= 0;
+    // Where the line's tabs are set, as far as a leader's dots start: the page number's own
+    // stop replaces those after.
+    const double dotsLeft = leader ? (*p.lines.front())[p.leaderFrom]->x : 1e9;
+    if (p.keepsTabs)
+        for (int i = 0; i < std::min(head.tabCount, kMaxTabStops); ++i) {
+            const double x = head.tabStops[static_cast<std::size_t>(i)];
             // Whole points from the column edge, as the exact layout places them.
-            const double stop = head.tabStops[static_cast<std::size_t>(i)] - head.columnLeft;
-            out.Start("w:tab")
-                .Attribute("w:val", "left")
-                .Attribute("w:pos", WholeNumber(std::trunc(stop) * kTwipsPerPoint,
-                                                [](double v) { return v; }))
-                .End();
+            if (x < dotsLeft)
+                stops.push_back({WholeNumber(std::trunc(x - head.columnLeft) * kTwipsPerPoint,
+                                             [](double v) { return v; }),
+                                 false, false});
         }
-        out.Close();
-    } else if (p.labelEnd > 0) {
+    else if (p.labelEnd > 0)
+        stops.push_back({WholeTwips(p.labelStop), false, false});
+    if (leader)
+        stops.push_back({WholeTwips(p.leaderStop), true, !p.keepsDots});
+    if (!stops.empty()) {
         out.Start("w:tabs").Open();
-        out.Start("w:tab")
-            .Attribute("w:val", "left")
-            .Attribute("w:pos", WholeTwips(p.labelStop))
-            .End();
+        for (const Stop &stop : stops) {
+            out.Start("w:tab").Attribute("w:val", stop.right ? "right" : "left");
+            if (stop.dotted)
+                out.Attribute("w:leader", "dot");
+            out.Attribute("w:pos", stop.twips).End();
+        }
         out.Close();
     }
     AppendExactSpacing(out, beforeTwips, lineTwips);

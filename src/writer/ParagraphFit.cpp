@@ -126,6 +126,10 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
                 glueCharacters = 0;
                 open = true;
             }
+            // A leader's dots are a tab, or have a spacing of their own that keeps them on the
+            // line.
+            if (l == 0 && i >= p.leaderFrom && i < p.leaderTo)
+                continue;
             int count = 0;
             const double advance = writtenAdvance(r, advances, count);
             if (IsBlankText(r.text)) {
@@ -256,11 +260,45 @@ std::optional<Rooms> roomsKeepingLines(const std::vector<Box> &boxes,
     return rooms;
 }
 
+// The spacing of a contents entry's dots, in whole twentieths of a point, with which the entry's
+// text and its dots, as written, end before its page number; 0 where they do unspaced. Each dot
+// keeps a tenth of its width at least.
+int leaderSpacingTwips(const FlowParagraph &p, GlyphAdvances &advances) {
+    const LineGroup &line = *p.lines.front();
+    std::size_t from = p.labelEnd;
+    while (from < p.leaderFrom && IsBlankText(line[from]->text))
+        ++from;
+    if (from >= p.leaderFrom)
+        return 0;
+    double x = line[from]->x;
+    int count = 0;
+    for (std::size_t i = from; i < p.leaderFrom; ++i) {
+        // A tab takes the text to its stop, where the PDF has it.
+        if (line[i]->tabBefore)
+            x = std::max(x, line[i]->x);
+        x += writtenAdvance(*line[i], advances, count);
+    }
+    double dots = 0;
+    int characters = 0;
+    for (std::size_t i = p.leaderFrom; i < p.leaderTo; ++i) {
+        dots += writtenAdvance(*line[i], advances, count);
+        characters += count;
+    }
+    const double room = line[p.leaderTo]->x - kSafetyPoints - x;
+    if (characters == 0 || dots <= room)
+        return 0;
+    const double least = -0.9 * dots / characters;
+    return static_cast<int>(
+        std::floor(std::max((room - dots) / characters, least) * kTwipsPerPoint));
+}
+
 } // namespace
 
 ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
     ParagraphFit fit;
     fit.rightIndent = p.rightIndent;
+    if (!p.lines.empty() && p.leaderStop >= 0 && p.keepsDots)
+        fit.leaderSpacingTwips = leaderSpacingTwips(p, advances);
     if (p.keepsTabs || p.lines.empty() || p.columnWidth <= 0)
         return fit;
     double pdfGlyphs = 0, glyphs = 0;

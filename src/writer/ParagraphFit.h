@@ -22,6 +22,8 @@ struct ParagraphFit {
     // Per line of the paragraph, where some need a spacing of their own to end where the PDF's
     // do (a typesetter squeezed their spaces); empty where one spacing serves.
     std::vector<int> lineSpacingTwips;
+    // A contents entry's dots, which must end before its page number.
+    int leaderSpacingTwips = 0;
 };
 ParagraphFit FitParagraph(const FlowParagraph &paragraph, GlyphAdvances &advances);
 

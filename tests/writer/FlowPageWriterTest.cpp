@@ -151,6 +151,29 @@ TEST(FlowPageWriterTest, ALabelsTextStartsAtATabStop) {
     }
 }
 
+// A contents entry's page number stands at a right tab stop where the PDF's ends (Helvetica
+// 10 pt: "12" ends at 520 + 11.12 pt, 10622 twips). A row of dots, as a word processor draws a
+// tab's leader, becomes the tab's dotted leader again; dots set apart by spaces, as a typesetter
+// sets them, stay text before the tab.
+TEST(FlowPageWriterTest, AContentsEntrysPageNumberStandsAtARightTabStop) {
+    const std::string rowOfDots =
+        flow("BT /F1 10 Tf 72 700 Td (Introduction) Tj 60 0 Td (" + std::string(137, '.') +
+             ") Tj ET BT /F1 10 Tf 520 700 Td (12) Tj ET");
+    EXPECT_TRUE(Contains(rowOfDots, "<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"10622\"/>"))
+        << rowOfDots;
+    EXPECT_FALSE(Contains(rowOfDots, "....")) << rowOfDots;
+    EXPECT_TRUE(Contains(rowOfDots, "<w:tab/><w:t xml:space=\"preserve\">12</w:t>")) << rowOfDots;
+
+    std::string spaced;
+    for (int i = 0; i < 68; ++i)
+        spaced += ". ";
+    const std::string setApart = flow("BT /F1 10 Tf 72 700 Td (Introduction) Tj 60 0 Td (" +
+                                      spaced + ") Tj ET BT /F1 10 Tf 520 700 Td (12) Tj ET");
+    EXPECT_TRUE(Contains(setApart, "<w:tab w:val=\"right\" w:pos=\"10622\"/>")) << setApart;
+    EXPECT_TRUE(Contains(setApart, ". . . .")) << setApart;
+    EXPECT_TRUE(Contains(setApart, "<w:tab/><w:t xml:space=\"preserve\">12</w:t>")) << setApart;
+}
+
 // A page whose producer wrote its word spaces as no-break spaces (code 240, named nbspace): they
 // become plain spaces, at which the reader may break the lines as the PDF did. On a page of plain
 // word spaces, a no-break space is the author's own and stays.
