@@ -44,4 +44,12 @@ bool IsListLabel(const std::string &text) {
     return core.size() <= 4 && core.find_first_not_of("ivxlcIVXLC") == std::string::npos;
 }
 
+bool IsItemMarker(const std::string &text) {
+    if (text.empty() || !IsListLabel(text))
+        return false;
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    return IsBullet(text) || last >= 0x80 || last == '.' || last == ')' ||
+           !std::isalnum(static_cast<unsigned char>(text.front()));
+}
+
 } // namespace quillmark

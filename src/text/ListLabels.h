@@ -11,4 +11,8 @@ bool IsBullet(const std::string &word);
 // stops ("3.", "(b)", "iv)", "2.1").
 bool IsListLabel(const std::string &text);
 
+// Whether the text marks a list's item beyond doubt: a bullet or a symbol, or a label closed by a
+// stop or a bracket ("3.", "b)", "(iv)"), not a bare number that may be a figure ("80.0").
+bool IsItemMarker(const std::string &text);
+
 } // namespace quillmark

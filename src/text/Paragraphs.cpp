@@ -88,13 +88,76 @@ std::pair<double, double> visibleExtent(const LineGroup &line) {
     return {head.x, right};
 }
 
+// Where a list's label or a heading's number opens the line and a tab, or a gap wider than its
+// spaces, sets its text apart: the index of the text's first character, or 0.
+std::size_t labelEndOf(const LineGroup &line) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlankText(line[i]->text))
+        ++i;
+    if (i == line.size())
+        return 0;
+    const double size = line[i]->fontSize;
+    std::string label;
+    double right = -1e9;
+    for (; i < line.size() && !IsBlankText(line[i]->text) && (label.empty() || !line[i]->tabBefore);
+         ++i) {
+        label += line[i]->text;
+        right = std::max(right, std::max(line[i]->x, line[i]->x + line[i]->width));
+    }
+    std::size_t text = i;
+    while (text < line.size() && IsBlankText(line[text]->text))
+        ++text;
+    const bool tab = text < line.size() && line[text]->tabBefore;
+    if ((text == i && !tab) || text == line.size() || label.size() > kLongestMarker ||
+        !(IsBullet(label) || IsListLabel(label)))
+        return 0;
+    // A tab sets the text apart whatever the gap.
+    if (tab)
+        return text;
+    const double gap = line[text]->x - right;
+    if (gap < kLeastLabelGapEms * size)
+        return 0;
+    std::vector<double> gaps; // between the words after it
+    double last = right;
+    bool blank = false;
+    for (std::size_t k = text; k < line.size(); ++k) {
+        const TextCharRecord &r = *line[k];
+        if (IsBlankText(r.text)) {
+            blank = true;
+            continue;
+        }
+        if (blank && k > text)
+            gaps.push_back(r.x - last);
+        blank = false;
+        last = std::max(r.x, r.x + r.width);
+    }
+    if (!gaps.empty()) {
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        if (gap < kLabelGapShare * gaps[gaps.size() / 2])
+            return 0;
+    }
+    return text;
+}
+
+// The visible text of the line before record `end`.
+std::string markerOf(const LineGroup &line, std::size_t end) {
+    std::string text;
+    for (std::size_t i = 0; i < end; ++i)
+        if (!IsBlankText(line[i]->text))
+            text += line[i]->text;
+    return text;
+}
+
 LineFacts factsOf(const LineGroup &line) {
     LineFacts f;
     f.line = &line;
     const TextCharRecord &head = *line.front();
     std::tie(f.left, f.right) = visibleExtent(line);
     f.base = LineBaseline(head);
-    f.tabs = head.tabCount > 0;
+    // A tab after an item's marker only is the marker's: the item's lines still run on.
+    const std::size_t label = labelEndOf(line);
+    f.tabs = head.tabCount > 0 && !(head.tabCount == 1 && label > 0 && line[label]->tabBefore &&
+                                    IsItemMarker(markerOf(line, label)));
     std::map<double, std::size_t> sizes;
     std::size_t bold = 0;
     int dots = 0;
@@ -183,52 +246,6 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     if (para.size() == 1)
         return std::fabs(cur.left - prev.left) <= kMostIndentEms * cur.size;
     return std::fabs(cur.left - para[1].left) <= kSameEdge;
-}
-
-// Where a list's label or a heading's number opens the line and a gap wider than its spaces
-// sets its text apart: the index of the text's first character, or 0.
-std::size_t labelEndOf(const LineGroup &line) {
-    std::size_t i = 0;
-    while (i < line.size() && IsBlankText(line[i]->text))
-        ++i;
-    if (i == line.size())
-        return 0;
-    const double size = line[i]->fontSize;
-    std::string label;
-    double right = -1e9;
-    for (; i < line.size() && !IsBlankText(line[i]->text); ++i) {
-        label += line[i]->text;
-        right = std::max(right, std::max(line[i]->x, line[i]->x + line[i]->width));
-    }
-    std::size_t text = i;
-    while (text < line.size() && IsBlankText(line[text]->text))
-        ++text;
-    if (text == i || text == line.size() || label.size() > kLongestMarker ||
-        !(IsBullet(label) || IsListLabel(label)))
-        return 0;
-    const double gap = line[text]->x - right;
-    if (gap < kLeastLabelGapEms * size)
-        return 0;
-    std::vector<double> gaps; // between the words after it
-    double last = right;
-    bool blank = false;
-    for (std::size_t k = text; k < line.size(); ++k) {
-        const TextCharRecord &r = *line[k];
-        if (IsBlankText(r.text)) {
-            blank = true;
-            continue;
-        }
-        if (blank && k > text)
-            gaps.push_back(r.x - last);
-        blank = false;
-        last = std::max(r.x, r.x + r.width);
-    }
-    if (!gaps.empty()) {
-        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-        if (gap < kLabelGapShare * gaps[gaps.size() / 2])
-            return 0;
-    }
-    return text;
 }
 
 // The longest page number a dot leader leads to, in bytes.

@@ -151,6 +151,20 @@ TEST(FlowPageWriterTest, ALabelsTextStartsAtATabStop) {
     }
 }
 
+// A list item whose marker a tab sets apart from its text, as word processors set lists: its
+// wrapped line runs on in the same paragraph. Rows of figures set at tabs stay lines of their own.
+TEST(FlowPageWriterTest, AnItemsLinesRunOnAfterTheTabOfItsMarker) {
+    const std::string item =
+        flow("BT /F1 10 Tf 72 700 Td (\\267) Tj 28 0 Td (First item of a list whose text runs on "
+             "over two lines of the) Tj 0 -12 Td (page.) Tj ET");
+    EXPECT_EQ(CountOf(item, "<w:p>"), 1u) << item;
+    EXPECT_TRUE(Contains(item, "two lines of the page.")) << item;
+    const std::string figures =
+        flow("BT /F1 10 Tf 72 700 Td (80.0) Tj 38 0 Td (149.12 61.4 114.43 49.8 92.846 41.9 "
+             "78.102 36.2 67.402) Tj ET BT /F1 10 Tf 72 688 Td (28.4) Tj 38 0 Td (52.9) Tj ET");
+    EXPECT_EQ(CountOf(figures, "<w:p>"), 2u) << figures;
+}
+
 // A contents entry's page number stands at a right tab stop where the PDF's ends (Helvetica
 // 10 pt: "12" ends at 520 + 11.12 pt, 10622 twips). A row of dots, as a word processor draws a
 // tab's leader, becomes the tab's dotted leader again; dots set apart by spaces, as a typesetter
