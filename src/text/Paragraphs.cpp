@@ -63,6 +63,8 @@ struct LineFacts {
     bool bold = false;
     bool tabs = false;
     bool leader = false;        // holds a dot leader, as an entry of a contents page does
+    bool item = false;          // starts with an item's marker and a tab after it
+    double itemText = 0;        // where the tab sets the item's text
     std::size_t characters = 0; // visible ones
     double blockRight = 0;      // where the lines of its block end, where they share an edge
     double firstWord = 0;       // how wide its first word is
@@ -156,8 +158,9 @@ LineFacts factsOf(const LineGroup &line) {
     f.base = LineBaseline(head);
     // A tab after an item's marker only is the marker's: the item's lines still run on.
     const std::size_t label = labelEndOf(line);
-    f.tabs = head.tabCount > 0 && !(head.tabCount == 1 && label > 0 && line[label]->tabBefore &&
-                                    IsItemMarker(markerOf(line, label)));
+    f.item = label > 0 && line[label]->tabBefore && IsItemMarker(markerOf(line, label));
+    f.itemText = f.item ? line[label]->x : 0;
+    f.tabs = head.tabCount > 0 && !(head.tabCount == 1 && f.item);
     std::map<double, std::size_t> sizes;
     std::size_t bold = 0;
     int dots = 0;
@@ -236,13 +239,17 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
         std::max(2 * cur.size, kFullLineShare * (textRight - edges.textLeft));
     if (prev.right < textRight - fullTolerance)
         return false;
-    // The next item of a bulleted list starts a paragraph of its own.
-    if (IsBullet(cur.firstText))
+    // The next item of a bulleted list, or of one whose markers a tab sets apart, starts a
+    // paragraph of its own.
+    if (IsBullet(cur.firstText) || cur.item)
         return false;
     // A line broken by the width of its text leaves no room for the next line's first word; one
     // that does was broken by hand (a list's items, an address).
     if (prev.right + kSpaceEms * cur.size + cur.firstWord <= textRight - kSameEdge)
         return false;
+    // An item's lines wrap under its text, after the marker.
+    if (para.size() == 1 && prev.item)
+        return std::fabs(cur.left - prev.itemText) <= kSameEdge;
     if (para.size() == 1)
         return std::fabs(cur.left - prev.left) <= kMostIndentEms * cur.size;
     return std::fabs(cur.left - para[1].left) <= kSameEdge;

@@ -152,12 +152,16 @@ TEST(FlowPageWriterTest, ALabelsTextStartsAtATabStop) {
 }
 
 // A list item whose marker a tab sets apart from its text, as word processors set lists: its
-// wrapped line runs on in the same paragraph. Rows of figures set at tabs stay lines of their own.
+// wrapped line, set under its text, runs on in the same paragraph; the next item, and a line at
+// the markers' edge, start paragraphs of their own. Rows of figures set at tabs stay lines of
+// their own.
 TEST(FlowPageWriterTest, AnItemsLinesRunOnAfterTheTabOfItsMarker) {
-    const std::string item =
-        flow("BT /F1 10 Tf 72 700 Td (\\267) Tj 28 0 Td (First item of a list whose text runs on "
-             "over two lines of the) Tj 0 -12 Td (page.) Tj ET");
-    EXPECT_EQ(CountOf(item, "<w:p>"), 1u) << item;
+    const std::string item = flow(
+        "BT /F1 10 Tf 72 700 Td (\\267) Tj 28 0 Td (First item of a list whose text runs on "
+        "over two lines of the) Tj 0 -12 Td (page.) Tj -28 -12 Td ((ii)) Tj 28 0 Td (Second "
+        "item of a list whose text runs on over two lines of) Tj -28 -12 Td (iii\\) Third item) Tj "
+        "ET");
+    EXPECT_EQ(CountOf(item, "<w:p>"), 3u) << item;
     EXPECT_TRUE(Contains(item, "two lines of the page.")) << item;
     const std::string figures =
         flow("BT /F1 10 Tf 72 700 Td (80.0) Tj 38 0 Td (149.12 61.4 114.43 49.8 92.846 41.9 "
