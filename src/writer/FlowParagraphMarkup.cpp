@@ -129,9 +129,10 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
             if (r.text.empty() && !tab)
                 continue;
             const int runSpacing = dots ? fit.leaderSpacingTwips : spacing;
-            if (runs.empty() || !sameFormat(*runs.back().format, r) ||
+            const TextCharRecord &face = SpaceFace(line, i, ThreadGlyphAdvances());
+            if (runs.empty() || !sameFormat(*runs.back().format, face) ||
                 runs.back().spacingTwips != runSpacing)
-                runs.push_back({&r, runSpacing, std::string()});
+                runs.push_back({&face, runSpacing, std::string()});
             if (tab)
                 runs.back().text += '\t';
             runs.back().text += r.text;

@@ -1,12 +1,14 @@
 #include "writer/GlyphAdvances.h"
 
 #include "text/TextCharRecord.h"
+#include "text/TextUtil.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -36,6 +38,26 @@ std::optional<double> WrittenEmAdvance(GlyphAdvances &advances, const TextCharRe
     const std::optional<double> capital =
         advances.EmAdvance(r.fontName, r.bold, r.italic, c - 0x20);
     return capital ? std::optional<double>(*capital * kSmallCapitalShare) : std::nullopt;
+}
+
+const TextCharRecord &SpaceFace(const std::vector<TextCharRecord *> &line, std::size_t i,
+                                GlyphAdvances &advances) {
+    const TextCharRecord &blank = *line[i];
+    if (i == 0 || i + 1 >= line.size() || !IsBlankText(blank.text))
+        return blank;
+    const TextCharRecord &before = *line[i - 1], &after = *line[i + 1];
+    if (IsBlankText(before.text) || IsBlankText(after.text) ||
+        (before.fontName == after.fontName && before.bold == after.bold &&
+         before.italic == after.italic))
+        return blank;
+    const auto space = [&advances](const TextCharRecord &r) -> std::optional<double> {
+        const std::optional<double> em = WrittenEmAdvance(advances, r, U' ');
+        return em ? std::optional<double>(*em * r.fontSize) : std::nullopt;
+    };
+    const std::optional<double> own = space(blank), other = space(after);
+    if (!own || !other)
+        return blank;
+    return std::fabs(*other - blank.width) < std::fabs(*own - blank.width) ? after : blank;
 }
 
 std::optional<FontFace> StandInFace(FcConfig *config, const std::string &name, bool bold,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmark {
 
@@ -30,6 +31,12 @@ struct TextCharRecord;
 // letter of a run in small capitals is its capital at the size readers give those (80%).
 std::optional<double> WrittenEmAdvance(GlyphAdvances &advances, const TextCharRecord &r,
                                        char32_t c);
+
+// The record whose face the blank `line[i]` is written in: between words of two faces, the one
+// whose space is nearest the PDF's gap, so that the reader sets the gap about as wide (a space
+// after a word in a fixed-pitch face is twice a proportional one's); else the blank itself.
+const TextCharRecord &SpaceFace(const std::vector<TextCharRecord *> &line, std::size_t i,
+                                GlyphAdvances &advances);
 
 // The advances of the fonts that stand for Word font names on this system, as fontconfig picks
 // them for an office suite: the named family itself or a stand-in it declares metric-compatible

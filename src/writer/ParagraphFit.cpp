@@ -133,7 +133,8 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
             int count = 0;
             const double advance = writtenAdvance(r, advances, count);
             if (IsBlankText(r.text)) {
-                glue += advance;
+                const TextCharRecord &face = SpaceFace(line, i, advances);
+                glue += &face == &r ? advance : spaceAdvance(face, advances) * count;
                 glueCharacters += count;
                 open = false;
                 continue;

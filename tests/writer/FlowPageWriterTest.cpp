@@ -169,6 +169,24 @@ TEST(FlowPageWriterTest, AnItemsLinesRunOnAfterTheTabOfItsMarker) {
     EXPECT_EQ(CountOf(figures, "<w:p>"), 2u) << figures;
 }
 
+// A word in a fixed-pitch face amid proportional text, the gap after it a proportional space
+// wide: the space is written in the face of the word after it, whose space is as wide, and not
+// in the fixed-pitch one, whose space is more than twice as wide.
+TEST(FlowPageWriterTest, ASpaceBetweenTwoFacesTakesTheOneNearestItsWidth) {
+    const std::string content = "BT /F3 10 Tf 72 700 Td (alias) Tj ET "
+                                "BT /F1 10 Tf 104.8 700 Td (element of the file.) Tj ET";
+    const std::string pdf = test::AssemblePdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R "
+         "/F3 6 0 R >> >> /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
+    const std::string xml = test::ConvertToDocumentXml(pdf, {}, DocumentLayout::Flow);
+    EXPECT_TRUE(Contains(xml, ">alias</w:t>")) << xml;
+    EXPECT_TRUE(Contains(xml, "> element of the file.</w:t>")) << xml;
+}
+
 // A contents entry's page number stands at a right tab stop where the PDF's ends (Helvetica
 // 10 pt: "12" ends at 520 + 11.12 pt, 10622 twips). A row of dots, as a word processor draws a
 // tab's leader, becomes the tab's dotted leader again; dots set apart by spaces, as a typesetter
