@@ -71,6 +71,20 @@ int StartDocument(CConverterSession &session) {
 
 namespace {
 
+// A page's text is a scan's recognised text where at least this share of its characters are
+// invisible (a few drawn ones, such as a form's printed numbers, may lie among them).
+constexpr double kRecognisedTextShare = 0.9;
+
+// Whether nearly all of the page's text is invisible.
+bool mostlyInvisibleText(const CharacterList &records) {
+    std::size_t invisible = 0, visible = 0;
+    for (const auto &r : records)
+        if (!IsBlankText(r->text))
+            ++(r->invisible ? invisible : visible);
+    return invisible > 0 && static_cast<double>(invisible) >=
+                                kRecognisedTextShare * static_cast<double>(invisible + visible);
+}
+
 // The parts a section break names; page numbering starts over in the first section of a page only.
 SectionParts takeParts(PageWriterState &state) {
     SectionParts parts = state.parts;
@@ -638,15 +652,20 @@ int WritePage(CConverterSession &session) {
             state.parts.pageNumberStart = parts.PageNumberStart();
     }
     const PageWriterState before = state;
+    // A page whose text is nearly all invisible, a scan's recognised text over its picture,
+    // keeps each paragraph at its place: reflowed, the text would no longer lie over the words
+    // it stands for, and lines set longer in a stand-in would push the next pages.
+    const bool recognisedText = flowing && mostlyInvisibleText(session.PageRecords());
     BodyMarkup body = ComposeBodyMarkup([&](CMarkup &xml) {
         if (flowing)
-            ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns);
+            ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns,
+                            recognisedText);
         else
             ComposePage(state, session.CurrentPage(), layout, xml, graphicsRuns);
     });
     // A page whose flowing text the reader would set past its foot pushes every later page:
     // its paragraphs stand framed at their places instead.
-    if (flowing && FlowPageOverflows(state, layout)) {
+    if (flowing && !recognisedText && FlowPageOverflows(state, layout)) {
         state = before;
         body = ComposeBodyMarkup([&](CMarkup &xml) {
             ComposeFlowPage(state, session.CurrentPage(), layout, xml, graphicsRuns, true);

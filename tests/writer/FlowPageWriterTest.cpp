@@ -77,6 +77,15 @@ TEST(FlowPageWriterTest, APageWhoseTextWouldRunIntoItsFootLineIsFramed) {
     EXPECT_EQ(CountOf(xml, "<w:framePr "), 95u) << xml;
 }
 
+// A page whose text is invisible, as a scan's recognised text is, keeps its paragraphs framed at
+// their places over the picture; the same text drawn visibly flows.
+TEST(FlowPageWriterTest, RecognisedTextOfAScanStaysAtItsPlaces) {
+    const std::string lines = "/F1 10 Tf 72 700 Td (Recognised text of a scanned page) Tj "
+                              "0 -40 Td (A second paragraph of it) Tj ET";
+    EXPECT_EQ(CountOf(flow("BT 3 Tr " + lines), "<w:framePr "), 2u);
+    EXPECT_EQ(CountOf(flow("BT " + lines), "<w:framePr "), 0u);
+}
+
 // A justified paragraph whose first line the PDF squeezed (narrower spaces) and whose second it
 // did not: the first line's run is condensed to hold its words, the second less so as not to take
 // up the third line's word, and the third goes on in the second's run; one paragraph still.
