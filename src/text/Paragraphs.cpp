@@ -63,6 +63,7 @@ struct LineFacts {
     bool bold = false;
     bool tabs = false;
     bool leader = false;        // holds a dot leader, as an entry of a contents page does
+    std::size_t labelEnd = 0;   // where a label's text starts (0: no label)
     bool item = false;          // starts with an item's marker and a tab after it
     double itemText = 0;        // where the tab sets the item's text
     std::size_t characters = 0; // visible ones
@@ -157,7 +158,7 @@ LineFacts factsOf(const LineGroup &line) {
     std::tie(f.left, f.right) = visibleExtent(line);
     f.base = LineBaseline(head);
     // A tab after an item's marker only is the marker's: the item's lines still run on.
-    const std::size_t label = labelEndOf(line);
+    const std::size_t label = f.labelEnd = labelEndOf(line);
     f.item = label > 0 && line[label]->tabBefore && IsItemMarker(markerOf(line, label));
     f.itemText = f.item ? line[label]->x : 0;
     f.tabs = head.tabCount > 0 && !(head.tabCount == 1 && f.item);
@@ -380,7 +381,7 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
     // does, so that text added to it lines up under its first word.
     const bool fromLeft =
         p.alignment == ParagraphAlignment::Left || p.alignment == ParagraphAlignment::Justified;
-    if (const std::size_t end = fromLeft && !p.keepsTabs ? labelEndOf(*first.line) : 0; end > 0) {
+    if (const std::size_t end = fromLeft && !p.keepsTabs ? first.labelEnd : 0; end > 0) {
         const double textLeft = (*first.line)[end]->x;
         p.labelEnd = end;
         p.labelStop = textLeft - edges.columnLeft;

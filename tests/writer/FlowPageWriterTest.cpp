@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quillmark {
 namespace {
@@ -14,6 +15,21 @@ using test::CountOf;
 
 std::string flow(const std::string &content) {
     return test::ConvertFlowPage(content);
+}
+
+// A page of `content` whose fonts /F1, /F2, ... are the given font dictionaries, in the flowing
+// layout.
+std::string flowWithFonts(const std::string &content, const std::vector<std::string> &fonts) {
+    std::string names;
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        names += "/F" + std::to_string(i + 1) + " " + std::to_string(5 + i) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << " + names +
+            ">> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    objects.insert(objects.end(), fonts.begin(), fonts.end());
+    return test::ConvertToDocumentXml(test::AssemblePdf(objects), {}, DocumentLayout::Flow);
 }
 
 // A heading, a paragraph of three lines whose first line ends in a broken word, and a second
@@ -182,16 +198,11 @@ TEST(FlowPageWriterTest, AnItemsLinesRunOnAfterTheTabOfItsMarker) {
 // wide: the space is written in the face of the word after it, whose space is as wide, and not
 // in the fixed-pitch one, whose space is more than twice as wide.
 TEST(FlowPageWriterTest, ASpaceBetweenTwoFacesTakesTheOneNearestItsWidth) {
-    const std::string content = "BT /F3 10 Tf 72 700 Td (alias) Tj ET "
-                                "BT /F1 10 Tf 104.8 700 Td (element of the file.) Tj ET";
-    const std::string pdf = test::AssemblePdf(
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R "
-         "/F3 6 0 R >> >> /Contents 4 0 R >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    const std::string xml = flowWithFonts(
+        "BT /F2 10 Tf 72 700 Td (alias) Tj ET BT /F1 10 Tf 104.8 700 Td (element of the file.) Tj "
+        "ET",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
-    const std::string xml = test::ConvertToDocumentXml(pdf, {}, DocumentLayout::Flow);
     EXPECT_TRUE(Contains(xml, ">alias</w:t>")) << xml;
     EXPECT_TRUE(Contains(xml, "> element of the file.</w:t>")) << xml;
 }
@@ -224,15 +235,9 @@ TEST(FlowPageWriterTest, AContentsEntrysPageNumberStandsAtARightTabStop) {
 // word spaces, a no-break space is the author's own and stays.
 TEST(FlowPageWriterTest, NoBreakSpacesThatStandForWordSpacesBecomePlainOnes) {
     const auto convert = [](const std::string &content) {
-        const std::string pdf = test::AssemblePdf(
-            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 "
-             "5 0 R >> >> /Contents 4 0 R >>",
-             "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                 "\nendstream",
-             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
-             "/WinAnsiEncoding /Differences [160 /nbspace] >> >>"});
-        return test::ConvertToDocumentXml(pdf, {}, DocumentLayout::Flow);
+        return flowWithFonts(content, {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                       "/Encoding << /BaseEncoding /WinAnsiEncoding /Differences "
+                                       "[160 /nbspace] >> >>"});
     };
     const std::string words =
         convert("BT /F1 10 Tf 72 700 Td (The\\240quick\\240brown\\240fox\\240jumps) Tj 0 -12 Td "
