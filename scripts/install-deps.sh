@@ -23,6 +23,8 @@ packages=(
   # a Ming (Song) face whose Latin letters are half an em, as in SimSun (suggested for Chinese
   # desktops and by poppler-data)
   fonts-arphic-uming
+  # a Kai face, for the brush faces of Chinese documents (KaiTi, Xinwei, Weibei)
+  fonts-arphic-ukai
   # end-to-end checks: LibreOffice round trip, PDF tools, fidelity measurement
   libreoffice-writer poppler-utils qpdf unzip
   python3-fitz python3-numpy python3-opencv python3-lxml

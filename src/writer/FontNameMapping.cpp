@@ -358,6 +358,28 @@ CjkClass ClassOfCjkName(std::string_view name) {
     };
     if (has({"kai", "楷", "weibei", "魏", "xinwei", "shuti", "舒体"}))
         return CjkClass::Kai;
+    // Founder faces go by the initials of their Chinese names: FZKTK is Kaiti GBK, FZWBJW
+    // Weibei simplified, FZLTHJW Lanting Hei, FZSSK Shusong.
+    if (lower.size() > 2 && lower.compare(0, 2, "fz") == 0) {
+        std::string initials =
+            lower.substr(2, lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz", 2) - 2);
+        // The cleaned name runs the encoding on: "FZLTHJW--GB1-0" reads "fzlthjwgb".
+        if (initials.size() > 2 && initials.compare(initials.size() - 2, 2, "gb") == 0)
+            initials.resize(initials.size() - 2);
+        for (std::string_view suffix : {"jw", "fw", "k"}) {
+            if (initials.size() > suffix.size() &&
+                initials.compare(initials.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                initials.resize(initials.size() - suffix.size());
+                break;
+            }
+        }
+        if (initials.find("kt") != std::string::npos || initials.find("wb") != std::string::npos ||
+            initials.find("xk") != std::string::npos)
+            return CjkClass::Kai;
+        if (initials.find("ht") != std::string::npos ||
+            (!initials.empty() && initials.back() == 'h'))
+            return CjkClass::Hei;
+    }
     if (has({"hei", "黑", "gothic", "ゴシック", "kaku", "maru", "yuan", "圆", "gulim", "dotum",
              "sans", "굴림", "돋움"}) ||
         hasWord("go"))

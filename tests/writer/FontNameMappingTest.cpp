@@ -170,6 +170,27 @@ TEST(MapFontName, UnknownCjkFacesTakeTheInstalledFaceOfTheirClassAndScript) {
     }
 }
 
+TEST(MapFontName, FounderFacesAreClassedByTheInitialsOfTheirNames) {
+    const InstalledFontList fonts(
+        {"Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UKai CN", "AR PL UMing CN"});
+    const struct {
+        const char *pdfName;
+        const char *wordName;
+    } cases[] = {
+        {"TVXGNG+FZWBK--GBK1-0", "AR PL UKai CN"}, // Weibei, a brush face
+        {"FZKTJW--GB1-0", "AR PL UKai CN"},        // Kaiti
+        {"FZHTK--GBK1-0", "Noto Sans CJK SC"},     // Heiti
+        {"FZLTHJW--GB1-0", "Noto Sans CJK SC"},    // Lanting Hei
+        {"FZXBSJW--GB1-0", "Noto Serif CJK SC"},   // Xiaobiaosong
+        {"FZSSK--GBK1-0", "Noto Serif CJK SC"},    // Shusong
+        {"FZBYSK--GBK1-0", "Noto Serif CJK SC"},   // Boyasong
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pdfName);
+        EXPECT_EQ(MapFontName(fonts, c.pdfName, "zh-CN"), c.wordName);
+    }
+}
+
 TEST(SystemInstalledFonts, IsSortedWithoutRepeatsAndCleaned) {
     const InstalledFontList &fonts = SystemInstalledFonts();
     ASSERT_FALSE(fonts.Empty());
