@@ -26,9 +26,14 @@ constexpr double kShadeShare = 0.8;
 constexpr double kMostOddShare = 0.25;
 // A glyph reaches into a grid cell when it lies this many points deep in it.
 constexpr double kGlyphDepth = 1.0;
+// Text either side of a column edge is set apart by at least this share of its glyphs' height;
+// a word space is about a third of it.
+constexpr double kColumnGapInHeights = 0.6;
 constexpr double kBoxTakenShare = 0.9;
 // Word's tables have at most 63 columns.
 constexpr std::size_t kMostColumns = 63;
+// A coloured box narrower or lower than this (points) is no cell's background.
+constexpr double kLeastFill = 4.0;
 // Pages with more filled boxes than this are charts or drawings; their tiles make no grids.
 constexpr std::size_t kMostTiles = 400;
 // A figure of rules drawn as one subpath within this square (points) is a mark such as a check
@@ -71,6 +76,9 @@ struct Grid {
     const std::vector<PageRule> &all;
     std::vector<int> horizontal, vertical; // rule indices
     std::vector<double> xs, ys;
+    // Rules from here on are the edges of coloured tiles: they part cells but draw no border
+    // and move no edge that a rule gives.
+    std::size_t firstFillEdge = SIZE_MAX;
 
     // The rule drawn along the edge at `position` from `from` to `to`, or null when rules cover
     // too little of it.
@@ -87,7 +95,9 @@ struct Grid {
             if (b <= a)
                 continue;
             spans.push_back({a, b});
-            if (b - a > bestLength) {
+            if (best && best->drawn && !r.drawn)
+                continue;
+            if (b - a > bestLength || (r.drawn && best && !best->drawn)) {
                 bestLength = b - a;
                 best = &r;
             }
@@ -187,18 +197,106 @@ std::vector<Extent> textExtentsOf(const Grid &grid, const std::vector<int> &owne
     return extents;
 }
 
+// The inner column edges of a merged area of grid cells that its text keeps apart: no glyph
+// crosses the edge, the text either side lies further from it than a word space, and the text
+// after it lines up with the text of its column in the row above or below (left, right or
+// centred). Such an area is cells that the rules leave open (a table that rules every other
+// row), not one cell of text set over several columns, nor a form's line with room left blank.
+std::vector<std::size_t> columnsKeptApart(const Grid &grid, const Extent &area,
+                                          const std::vector<GlyphBox> &glyphs) {
+    std::vector<std::size_t> edges;
+    if (area.c1 == area.c0)
+        return edges;
+    // The horizontal extent of the glyphs centred in a rectangle; empty when it has none.
+    struct Span {
+        double left = INFINITY, right = -INFINITY;
+        bool empty() const { return left > right; }
+    };
+    std::vector<double> heights;
+    const auto spanIn = [&](double x0, double x1, double y0, double y1) {
+        Span span;
+        for (const GlyphBox &g : glyphs) {
+            const double x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+            if (x > x0 && x < x1 && y > y0 && y < y1) {
+                span.left = std::min(span.left, g.left);
+                span.right = std::max(span.right, g.right);
+            }
+        }
+        return span;
+    };
+    const double left = grid.xs[area.c0], right = grid.xs[area.c1 + 1];
+    const double top = grid.ys[area.r0], bottom = grid.ys[area.r1 + 1];
+    std::vector<const GlyphBox *> inside;
+    for (const GlyphBox &g : glyphs) {
+        const double x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+        if (x > left && x < right && y > top && y < bottom) {
+            inside.push_back(&g);
+            heights.push_back(g.bottom - g.top);
+        }
+    }
+    if (inside.empty())
+        return edges;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2),
+                     heights.end());
+    const double leastGap = kColumnGapInHeights * heights[heights.size() / 2];
+    const auto linesUp = [&](std::size_t k) {
+        const Span own = spanIn(grid.xs[k], grid.xs[k + 1], top, bottom);
+        if (own.empty())
+            return false;
+        const auto near = [](double a, double b) { return std::fabs(a - b) <= kSameRuleEdge; };
+        for (const bool above : {true, false}) {
+            if (above ? area.r0 == 0 : area.r1 + 2 >= grid.ys.size())
+                continue;
+            const double y0 = above ? grid.ys[area.r0 - 1] : grid.ys[area.r1 + 1];
+            const double y1 = above ? grid.ys[area.r0] : grid.ys[area.r1 + 2];
+            const Span next = spanIn(grid.xs[k], grid.xs[k + 1], y0, y1);
+            if (!next.empty() && (near(own.left, next.left) || near(own.right, next.right) ||
+                                  near(own.left + own.right, next.left + next.right)))
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t k = area.c0 + 1; k <= area.c1; ++k) {
+        const double x = grid.xs[k];
+        double before = -INFINITY, after = INFINITY;
+        bool crossed = false;
+        for (const GlyphBox *g : inside) {
+            if (g->left < x - kGlyphDepth && g->right > x + kGlyphDepth)
+                crossed = true;
+            else if (g->right <= x + kGlyphDepth)
+                before = std::max(before, g->right);
+            else
+                after = std::min(after, g->left);
+        }
+        if (!crossed && std::isfinite(before) && std::isfinite(after) &&
+            after - before >= leastGap && linesUp(k))
+            edges.push_back(k);
+    }
+    return edges;
+}
+
 // The table of one connected set of rules, or false when they make no table. A grid that holds
 // an inner table is a table even of one column.
 bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &table,
              const std::vector<GlyphBox> &glyphs) {
     const std::size_t leastColumns = holdsTable ? 1 : 2;
-    std::vector<double> xs, ys;
-    for (int i : grid.vertical)
-        xs.push_back(grid.all[static_cast<std::size_t>(i)].position);
-    for (int i : grid.horizontal)
-        ys.push_back(grid.all[static_cast<std::size_t>(i)].position);
-    grid.xs = clusterPositions(xs);
-    grid.ys = clusterPositions(ys);
+    const auto edgesOf = [&grid](const std::vector<int> &pool) {
+        std::vector<double> ruled, filled;
+        for (int i : pool)
+            (static_cast<std::size_t>(i) < grid.firstFillEdge ? ruled : filled)
+                .push_back(grid.all[static_cast<std::size_t>(i)].position);
+        std::vector<double> edges = clusterPositions(ruled);
+        const std::size_t ruledCount = edges.size();
+        for (double position : clusterPositions(filled))
+            if (std::none_of(
+                    edges.begin(), edges.begin() + static_cast<long>(ruledCount),
+                    [position](double e) { return std::fabs(e - position) <= kSameRuleEdge; }))
+                edges.push_back(position);
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    grid.xs = edgesOf(grid.vertical);
+    grid.ys = edgesOf(grid.horizontal);
     if (grid.xs.size() >= 2 && grid.ys.size() >= 2) {
         // Columns first: the rows' test reads the drawn vertical edges, which they leave as is.
         for (const bool columns : {true, false})
@@ -275,50 +373,63 @@ bool tableOf(Grid &grid, const PageRules &rules, bool holdsTable, PageTable &tab
     table.ruled = true;
     table.columnEdges = grid.xs;
     table.rowEdges = grid.ys;
+    // One cell over rows e.r0..e.r1 and columns c0..c1, with the borders its sides have.
+    const auto addCell = [&](const Extent &e, std::size_t c0, std::size_t c1, bool isOpen,
+                             bool partly) {
+        TableCell cell;
+        cell.open = isOpen;
+        cell.row = static_cast<int>(e.r0);
+        cell.column = static_cast<int>(c0);
+        cell.rowSpan = static_cast<int>(e.r1 - e.r0 + 1);
+        cell.columnSpan = static_cast<int>(c1 - c0 + 1);
+        const double left = grid.xs[c0], right = grid.xs[c1 + 1];
+        const double top = grid.ys[e.r0], bottom = grid.ys[e.r1 + 1];
+        for (std::size_t k = c0; k <= c1; ++k) {
+            if (!cell.top.present)
+                cell.top = borderOf(grid.along(true, top, grid.xs[k], grid.xs[k + 1]));
+            if (!cell.bottom.present)
+                cell.bottom = borderOf(grid.along(true, bottom, grid.xs[k], grid.xs[k + 1]));
+        }
+        for (std::size_t k = e.r0; k <= e.r1; ++k) {
+            if (!cell.left.present)
+                cell.left = borderOf(grid.along(false, left, grid.ys[k], grid.ys[k + 1]));
+            if (!cell.right.present)
+                cell.right = borderOf(grid.along(false, right, grid.ys[k], grid.ys[k + 1]));
+        }
+        // A cell cut from an odd area takes a border only where its whole side is ruled; the
+        // cells beside it draw the stretches that are.
+        if (partly) {
+            for (std::size_t k = c0; k <= c1; ++k) {
+                if (!grid.along(true, top, grid.xs[k], grid.xs[k + 1]))
+                    cell.top = CellBorder();
+                if (!grid.along(true, bottom, grid.xs[k], grid.xs[k + 1]))
+                    cell.bottom = CellBorder();
+            }
+            for (std::size_t k = e.r0; k <= e.r1; ++k) {
+                if (!grid.along(false, left, grid.ys[k], grid.ys[k + 1]))
+                    cell.left = CellBorder();
+                if (!grid.along(false, right, grid.ys[k], grid.ys[k + 1]))
+                    cell.right = CellBorder();
+            }
+        }
+        table.cells.push_back(cell);
+    };
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < columns; ++c) {
             const Extent &e = extents[static_cast<std::size_t>(at(r, c))];
             if (e.count == 0)
                 continue;
-            TableCell cell;
-            cell.open = open[static_cast<std::size_t>(at(r, c))];
-            cell.row = static_cast<int>(e.r0);
-            cell.column = static_cast<int>(e.c0);
-            cell.rowSpan = static_cast<int>(e.r1 - e.r0 + 1);
-            cell.columnSpan = static_cast<int>(e.c1 - e.c0 + 1);
-            const double left = grid.xs[e.c0], right = grid.xs[e.c1 + 1];
-            const double top = grid.ys[e.r0], bottom = grid.ys[e.r1 + 1];
-            for (std::size_t k = e.c0; k <= e.c1; ++k) {
-                if (!cell.top.present)
-                    cell.top = borderOf(grid.along(true, top, grid.xs[k], grid.xs[k + 1]));
-                if (!cell.bottom.present)
-                    cell.bottom = borderOf(grid.along(true, bottom, grid.xs[k], grid.xs[k + 1]));
-            }
-            for (std::size_t k = e.r0; k <= e.r1; ++k) {
-                if (!cell.left.present)
-                    cell.left = borderOf(grid.along(false, left, grid.ys[k], grid.ys[k + 1]));
-                if (!cell.right.present)
-                    cell.right = borderOf(grid.along(false, right, grid.ys[k], grid.ys[k + 1]));
-            }
-            // A cell cut from an odd area takes a border only where its whole side is ruled; the
-            // cells beside it draw the stretches that are.
-            if (partlyRuled[static_cast<std::size_t>(at(r, c))]) {
-                for (std::size_t k = e.c0; k <= e.c1; ++k) {
-                    if (!grid.along(true, top, grid.xs[k], grid.xs[k + 1]))
-                        cell.top = CellBorder();
-                    if (!grid.along(true, bottom, grid.xs[k], grid.xs[k + 1]))
-                        cell.bottom = CellBorder();
+            const bool isOpen = open[static_cast<std::size_t>(at(r, c))];
+            const bool partly = partlyRuled[static_cast<std::size_t>(at(r, c))];
+            std::size_t from = e.c0;
+            if (!isOpen && !partly)
+                for (std::size_t k : columnsKeptApart(grid, e, glyphs)) {
+                    addCell(e, from, k - 1, false, false);
+                    from = k;
                 }
-                for (std::size_t k = e.r0; k <= e.r1; ++k) {
-                    if (!grid.along(false, left, grid.ys[k], grid.ys[k + 1]))
-                        cell.left = CellBorder();
-                    if (!grid.along(false, right, grid.ys[k], grid.ys[k + 1]))
-                        cell.right = CellBorder();
-                }
-            }
+            addCell(e, from, e.c1, isOpen, partly);
             rowStarts.push_back(e.r0);
             columnStarts.push_back(e.c0);
-            table.cells.push_back(cell);
         }
     std::sort(rowStarts.begin(), rowStarts.end());
     std::sort(columnStarts.begin(), columnStarts.end());
@@ -403,11 +514,12 @@ std::vector<bool> marksOf(const std::vector<PageRule> &all) {
     return marks;
 }
 
-// The edges of the white boxes that share an edge with another, as undrawn rules: white paint
-// shows nothing, so boxes of it set side by side are cell backgrounds, and show a grid even where
-// no line is drawn. (Coloured boxes side by side may just as well shade a column of a table whose
-// grid is elsewhere.)
-std::vector<PageRule> tileEdgesOf(const std::vector<FilledBox> &boxes) {
+// The edges of the boxes of one paint (white, or any colour) that share an edge with another of
+// it, as undrawn rules. White paint shows nothing, so boxes of it set side by side are cell
+// backgrounds, and show a grid even where no line is drawn. Coloured boxes side by side may just
+// as well shade a column of a table whose grid is elsewhere, so their edges only part the cells
+// of a grid that rules draw.
+std::vector<PageRule> tileEdgesOf(const std::vector<FilledBox> &boxes, bool white) {
     std::vector<PageRule> edges;
     if (boxes.size() > kMostTiles)
         return edges;
@@ -423,17 +535,19 @@ std::vector<PageRule> tileEdgesOf(const std::vector<FilledBox> &boxes) {
                    (b.right - b.left) * (b.bottom - b.top) >
                        (a.right - a.left + kSameRuleEdge) * (a.bottom - a.top + kSameRuleEdge);
         };
-        if (!a.white || std::any_of(boxes.begin(), boxes.end(), holds))
+        // A coloured box thinner than a cell is a rule drawn as a box, which the rules have.
+        const bool thin = a.right - a.left < kLeastFill || a.bottom - a.top < kLeastFill;
+        if (a.white != white || (!white && thin) || std::any_of(boxes.begin(), boxes.end(), holds))
             continue;
         const bool tiled = std::any_of(boxes.begin(), boxes.end(), [&](const FilledBox &b) {
-            return b.white && ((std::fabs(a.right - b.left) <= kSameRuleEdge &&
-                                overlap(a.top, a.bottom, b.top, b.bottom)) ||
-                               (std::fabs(b.right - a.left) <= kSameRuleEdge &&
-                                overlap(a.top, a.bottom, b.top, b.bottom)) ||
-                               (std::fabs(a.bottom - b.top) <= kSameRuleEdge &&
-                                overlap(a.left, a.right, b.left, b.right)) ||
-                               (std::fabs(b.bottom - a.top) <= kSameRuleEdge &&
-                                overlap(a.left, a.right, b.left, b.right)));
+            return b.white == white && ((std::fabs(a.right - b.left) <= kSameRuleEdge &&
+                                         overlap(a.top, a.bottom, b.top, b.bottom)) ||
+                                        (std::fabs(b.right - a.left) <= kSameRuleEdge &&
+                                         overlap(a.top, a.bottom, b.top, b.bottom)) ||
+                                        (std::fabs(a.bottom - b.top) <= kSameRuleEdge &&
+                                         overlap(a.left, a.right, b.left, b.right)) ||
+                                        (std::fabs(b.bottom - a.top) <= kSameRuleEdge &&
+                                         overlap(a.left, a.right, b.left, b.right)));
         });
         if (!tiled)
             continue;
@@ -474,6 +588,36 @@ bool filledWhole(const PageTable &table, const std::vector<FilledBox> &boxes) {
     });
 }
 
+// The edges of the coloured tiles that lie within the frame of a grid's rules join its rules:
+// a table that shades its cells, a row in a band of colour and the next in none, draws no rule
+// between them.
+void addFillEdgesWithin(Grid &grid) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const std::vector<int> *pool : {&grid.horizontal, &grid.vertical})
+        for (int i : *pool) {
+            const PageRule &r = grid.all[static_cast<std::size_t>(i)];
+            const double a0 = r.horizontal ? r.from : r.position;
+            const double a1 = r.horizontal ? r.to : r.position;
+            const double b0 = r.horizontal ? r.position : r.from;
+            const double b1 = r.horizontal ? r.position : r.to;
+            left = std::min(left, a0);
+            right = std::max(right, a1);
+            top = std::min(top, b0);
+            bottom = std::max(bottom, b1);
+        }
+    const double tolerance = kRulesMeet;
+    for (std::size_t i = grid.firstFillEdge; i < grid.all.size(); ++i) {
+        const PageRule &r = grid.all[i];
+        const double x0 = r.horizontal ? r.from : r.position;
+        const double x1 = r.horizontal ? r.to : r.position;
+        const double y0 = r.horizontal ? r.position : r.from;
+        const double y1 = r.horizontal ? r.position : r.to;
+        if (x0 >= left - tolerance && x1 <= right + tolerance && y0 >= top - tolerance &&
+            y1 <= bottom + tolerance)
+            (r.horizontal ? grid.horizontal : grid.vertical).push_back(static_cast<int>(i));
+    }
+}
+
 bool overlaps(const PageTable &a, const PageTable &b) {
     return a.Left() < b.Right() && b.Left() < a.Right() && a.Top() < b.Bottom() &&
            b.Top() < a.Bottom();
@@ -486,15 +630,19 @@ std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules,
     std::vector<PageTable> tables;
     // The rules drawn, then the edges of tiled boxes; tables keep only the drawn ones as theirs.
     PageRules rules = drawnRules;
-    const std::vector<PageRule> tileEdges = tileEdgesOf(rules.boxes);
+    const std::vector<PageRule> tileEdges = tileEdgesOf(rules.boxes, true);
     rules.rules.insert(rules.rules.end(), tileEdges.begin(), tileEdges.end());
+    // The edges of coloured tiles come last and join no set of rules of their own.
+    const std::size_t firstFillEdge = rules.rules.size();
+    const std::vector<PageRule> fillEdges = tileEdgesOf(rules.boxes, false);
+    rules.rules.insert(rules.rules.end(), fillEdges.begin(), fillEdges.end());
     const std::vector<PageRule> &all = rules.rules;
     if (all.size() < 4 || all.size() > kMostRules)
         return tables;
     const std::vector<bool> marks = marksOf(all);
     UnionFind sets(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (std::size_t j = i + 1; j < all.size(); ++j)
+    for (std::size_t i = 0; i < firstFillEdge; ++i)
+        for (std::size_t j = i + 1; j < firstFillEdge; ++j)
             if (marks[i] == marks[j] && all[i].drawn == all[j].drawn && RulesMeet(all[i], all[j]))
                 sets.join(static_cast<int>(i), static_cast<int>(j));
     std::vector<std::vector<int>> groups(all.size());
@@ -517,6 +665,9 @@ std::vector<PageTable> FindRuledGrids(const PageRules &drawnRules,
             for (int i : set)
                 (all[static_cast<std::size_t>(i)].horizontal ? grid.horizontal : grid.vertical)
                     .push_back(i);
+            grid.firstFillEdge = firstFillEdge;
+            if (drawn && parts.size() == 1)
+                addFillEdgesWithin(grid);
             PageTable table;
             if (!tableOf(grid, rules, k + 1 == parts.size() && parts.size() > 1, table, glyphs))
                 continue;

@@ -28,10 +28,11 @@ std::string text(double x, double y, const std::string &s) {
 
 // Columns at 72, 200, 328, 456 and rows at 700, 680, 660, 640 (PDF y up), each cell's text
 // 6 pt in from its left edge and 14 pt below its top.
-std::string gridText() {
+// `first` and `second` head the first two columns.
+std::string gridText(const char *first = "Name", const char *second = "Count") {
     std::string content;
     const char *names[3][3] = {
-        {"Name", "Count", "Price"}, {"Apples", "12", "3.50"}, {"Pears", "7", "4.10"}};
+        {first, second, "Price"}, {"Apples", "12", "3.50"}, {"Pears", "7", "4.10"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             content += text(78 + 128 * c, 686 - 20 * r, names[r][c]);
@@ -44,6 +45,7 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
         std::string rules;
         int cells;            // w:tc written
         const char *expected; // markup the table must hold
+        std::string texts = gridText();
     };
     std::string full = "0.5 w ";
     for (double x : {72, 200, 328, 456})
@@ -88,7 +90,9 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
          "0.5 w " + line(200, 700, 200, 640) + line(328, 700, 328, 640) + line(72, 680, 456, 680) +
              line(72, 660, 456, 660),
          9, "<w:top w:val=\"nil\"/>"},
-        {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>"},
+        // Its text runs across the column edge below it.
+        {"cell spanning two columns", spanned, 8, "<w:gridSpan w:val=\"2\"/>",
+         gridText("Name and count of the fruit", "")},
         {"cell spanning two rows", stacked, 9, "<w:vMerge w:val=\"restart\"/>"},
         // A grey box filling the first cell is its shading.
         {"shaded cell", "0.8 g 72 680 128 20 re f 0 g " + full, 9,
@@ -96,7 +100,7 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string xml = flow(c.rules + gridText());
+        const std::string xml = flow(c.rules + c.texts);
         EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
         EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
         EXPECT_EQ(CountOf(xml, "<w:tc>"), static_cast<std::size_t>(c.cells)) << xml;
@@ -599,6 +603,57 @@ TEST(TableDetectionTest, WhiteLinesOverColouredCellsShowATable) {
     EXPECT_EQ(CountOf(xml, "<w:gridCol "), 2u) << xml;
     EXPECT_TRUE(Contains(xml, "w:color=\"FFFFFF\"")) << "the lines stay white borders\n" << xml;
     EXPECT_TRUE(Contains(xml, "<w:shd ")) << "the panel shades the cells\n" << xml;
+}
+
+TEST(TableDetectionTest, RowsTheRulesLeaveOpenKeepTheirColumns) {
+    struct Case {
+        const char *name;
+        std::string content;
+        int cells;            // w:tc written
+        const char *expected; // markup the table must hold
+    };
+    // Rules across every row, and down the inner column edges of the first and last rows only.
+    std::string everyOther = "0.5 w " + line(72, 700, 72, 640) + line(456, 700, 456, 640);
+    for (double y : {700, 680, 660, 640})
+        everyOther += line(72, y, 456, y);
+    for (double x : {200, 328})
+        everyOther += line(x, 700, x, 680) + line(x, 660, x, 640);
+    // A frame and a rule under the head; the head and the middle row shaded cell by cell, the
+    // last row left white.
+    std::string banded = "0.2 0.3 0.6 rg ";
+    for (double x : {72, 200, 328})
+        banded += std::to_string(x) + " 680 128 20 re f ";
+    banded += "0.8 0.85 0.95 rg ";
+    for (double x : {72, 200, 328})
+        banded += std::to_string(x) + " 660 128 20 re f ";
+    banded += "0 g 0.5 w " + line(72, 700, 456, 700) + line(72, 680, 456, 680) +
+              line(72, 640, 456, 640) + line(72, 700, 72, 640) + line(456, 700, 456, 640);
+    // A form's last line spans the row, room left blank in it where a column edge falls: its
+    // text does not line up with the columns above.
+    std::string form = "0.5 w " + line(72, 700, 72, 640) + line(456, 700, 456, 640);
+    for (double y : {700, 680, 660, 640})
+        form += line(72, y, 456, y);
+    for (double x : {200, 328})
+        form += line(x, 700, x, 660);
+    std::string formText;
+    const char *names[2][3] = {{"Name", "Count", "Price"}, {"Apples", "12", "3.50"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            formText += text(78 + 128 * c, 686 - 20 * r, names[r][c]);
+    formText += text(78, 646, "Total:") + text(345, 646, "(signed)");
+    const Case cases[] = {
+        {"rows ruled every other", everyOther + gridText(), 9, "<w:gridCol w:w=\"2560\"/>"},
+        {"rows in bands of colour", banded + gridText(), 9, "<w:shd "},
+        {"form line with a blank", form + formText, 7, "<w:gridSpan w:val=\"3\"/>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(c.content);
+        EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tc>"), static_cast<std::size_t>(c.cells)) << xml;
+        EXPECT_TRUE(Contains(xml, c.expected)) << xml;
+    }
 }
 
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
