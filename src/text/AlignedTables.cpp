@@ -33,6 +33,8 @@ constexpr std::size_t kProseWords = 6;
 constexpr double kMostProseShare = 0.25;
 // A wrapped line steps down at most this much more than the table's closest rows.
 constexpr double kWrapStepShare = 1.3;
+// A word space, in font sizes.
+constexpr double kSpaceEms = 0.25;
 // A text row whose top lies this many font sizes above the bottom of the row before reaches into
 // it; a block where this share of rows do so is no table.
 constexpr double kInterleaveEms = 0.3;
@@ -57,6 +59,8 @@ struct Piece {
     long number = -1;    // its value when it is a whole number
     bool leader = false; // holds a row of dots leading to a page number
     bool figure = false; // a number ending in a digit ("10.125"), not a list's "3."
+    double firstWordRight = 0;
+    bool startsLower = false; // begins with a small letter: a sentence going on
     int column = -1;
 };
 
@@ -91,6 +95,9 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
         piece.number = wholeNumber(text);
         piece.figure = !text.empty() && std::isdigit(static_cast<unsigned char>(text.back())) &&
                        text.find_first_not_of("0123456789.,") == std::string::npos;
+        if (piece.words <= 1)
+            piece.firstWordRight = piece.right;
+        piece.startsLower = !text.empty() && std::islower(static_cast<unsigned char>(text[0]));
         piece.leader = text.find("....") != std::string::npos ||
                        text.find("\xE2\x80\xA6\xE2\x80\xA6") != std::string::npos; // two U+2026
         out.push_back(piece);
@@ -116,8 +123,10 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
             open = true;
             inWord = false;
         }
-        if (!inWord || (last && r->x - (last->x + last->width) > 0.2 * size))
-            ++piece.words;
+        if (!inWord || (last && r->x - (last->x + last->width) > 0.2 * size)) {
+            if (++piece.words == 2)
+                piece.firstWordRight = piece.right;
+        }
         inWord = true;
         piece.right = std::max(piece.right, r->x + r->width);
         piece.top = std::min(piece.top, r->top);
@@ -302,14 +311,20 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
     if (pair && (framed ? 2 * labels >= names : !namesAndValues(rows, first, end, columns)))
         return false;
 
-    // The closest step between rows is the pitch of wrapped lines.
-    double step = 1e9;
-    for (std::size_t i = first + 1; i < end; ++i)
+    // The closest step between rows is the pitch of wrapped lines. Where every row of several
+    // pieces stands further down than that, a line at that pitch is no row of its own.
+    double step = 1e9, rowStep = 1e9;
+    for (std::size_t i = first + 1; i < end; ++i) {
         step = std::min(step, rows[i].base - rows[i - 1].base);
+        if (rows[i].pieces.size() >= 2)
+            rowStep = std::min(rowStep, rows[i].base - rows[i - 1].base);
+    }
+    const bool spacedRows = rowStep < 1e9 && rowStep > kWrapStepShare * step;
 
     // Table rows: a text row continues the one above when it steps down no more than a wrapped
-    // line and each of its pieces goes on in a column the row above filled to its edge, or,
-    // beside names, when it holds a value alone.
+    // line and each of its pieces goes on in a column the row above filled: in rows set apart,
+    // any such column; else one filled to its edge, or one where a sentence goes on whose first
+    // word would not have fitted on the line above. Beside names, a value alone goes on too.
     std::vector<std::pair<std::size_t, std::size_t>> tableRows; // [first, end) text rows
     for (std::size_t i = first; i < end; ++i) {
         bool continues = false;
@@ -318,11 +333,14 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
             continues = true;
             for (const Piece &p : rows[i].pieces) {
                 bool filled = false;
+                const double edge = columns[static_cast<std::size_t>(p.column)].second;
+                const double wordWidth = p.firstWordRight - p.left;
                 for (const Piece &above : rows[i - 1].pieces)
-                    filled = filled ||
-                             (above.column == p.column &&
-                              above.right >=
-                                  columns[static_cast<std::size_t>(p.column)].second - 2 * p.size);
+                    filled =
+                        filled ||
+                        (above.column == p.column &&
+                         (spacedRows || above.right >= edge - 2 * p.size ||
+                          (p.startsLower && above.right + kSpaceEms * p.size + wordWidth > edge)));
                 continues = continues && filled;
             }
         }

@@ -444,6 +444,42 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     EXPECT_EQ(CountOf(headed, "<w:tr>"), 3u) << headed;
 }
 
+// A cell's text wrapped onto a line of its own goes on in its cell: where the rows stand further
+// apart than the lines, or where a sentence goes on whose first word would not have fitted on
+// the line above. A capitalised line between single-spaced rows is a row of its own.
+TEST(TableDetectionTest, ACellsWrappedLineStaysInItsCell) {
+    struct Case {
+        const char *name;
+        double rowStep;
+        const char *wrapped; // the line under "Bolts, steel"
+        int rows;
+    };
+    const Case cases[] = {
+        {"rows set apart", 24, "Galvanised", 4},
+        {"sentence going on", 12, "galvanised", 4},
+        {"row of its own", 12, "Galvanised", 5},
+    };
+    const char *rows[4][3] = {{"Item", "Qty", "Total"},
+                              {"Bolts, steel", "200", "14.00"},
+                              {"Nuts", "150", "9.00"},
+                              {"Washers, sorted", "500", "5.00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        double y = 700;
+        for (int r = 0; r < 4; ++r) {
+            for (int col = 0; col < 3; ++col)
+                content += text(72 + 150 * col, y, rows[r][col]);
+            if (r == 1)
+                content += text(72, y - 12, c.wrapped);
+            y -= r == 1 ? 12 + c.rowStep : c.rowStep;
+        }
+        const std::string xml = flow(content);
+        EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), static_cast<std::size_t>(c.rows)) << xml;
+    }
+}
+
 // A head set upward over a column, drawn right after the last word of the head row beside it (as
 // spreadsheet exports do), joins that word's line; it stands on no row of the table and comes out
 // as turned text at its place, not as a cell's line that stretches the rows.
