@@ -33,6 +33,8 @@ constexpr std::size_t kProseWords = 6;
 constexpr double kMostProseShare = 0.25;
 // A wrapped line steps down at most this much more than the table's closest rows.
 constexpr double kWrapStepShare = 1.3;
+// A table cut short of the paragraph below it fills at least this share of its rows' cells.
+constexpr double kLeastFilledShare = 0.6;
 // A word space, in font sizes.
 constexpr double kSpaceEms = 0.25;
 // A text row whose top lies this many font sizes above the bottom of the row before reaches into
@@ -398,6 +400,33 @@ bool tableOf(std::vector<Row> &rows, std::size_t first, std::size_t end, PageTab
     return true;
 }
 
+// The share of the cells of rows [first, end), `columns` wide, that their pieces fill.
+double filledShare(const std::vector<Row> &rows, std::size_t first, std::size_t end,
+                   std::size_t columns) {
+    std::size_t filled = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        int last = -1;
+        for (const Piece &p : rows[i].pieces) {
+            filled += p.column != last ? 1 : 0;
+            last = p.column;
+        }
+    }
+    return static_cast<double>(filled) / static_cast<double>((end - first) * columns);
+}
+
+// The end of the rows from `first` on, up to `end`, before the first that leaves fewer columns
+// than the first rows show (a line across their gaps); `end` when none does.
+std::size_t columnsKeptTo(const std::vector<Row> &rows, std::size_t first, std::size_t end) {
+    const std::size_t start = std::min(first + kLeastRows, end);
+    const std::size_t shown = columnsOf(rows, first, start).size();
+    if (shown < 2)
+        return end;
+    for (std::size_t k = start + 1; k <= end; ++k)
+        if (columnsOf(rows, first, k).size() < shown)
+            return k - 1;
+    return end;
+}
+
 // Whether row `at` holds one piece that starts where a piece after the first of a row in
 // [first, at) does.
 bool inLaterColumn(const std::vector<Row> &rows, std::size_t first, std::size_t at) {
@@ -446,6 +475,15 @@ std::vector<PageTable> FindAlignedTables(const LineList &lines,
         if (!found) {
             end = plain;
             found = end - i >= kLeastRows && tableOf(rows, i, end, table, {}, parting);
+        }
+        // A paragraph right below the table may run on in the block and spread over its
+        // columns: the table ends before it, where its rows fill most of their columns.
+        if (!found) {
+            end = columnsKeptTo(rows, i, plain);
+            found = end < plain && end - i >= kLeastRows && rows[end].pieces.size() == 1 &&
+                    rows[end].pieces.front().words >= kProseWords &&
+                    tableOf(rows, i, end, table, {}, parting) &&
+                    filledShare(rows, i, end, table.columnEdges.size() - 1) >= kLeastFilledShare;
         }
         if (found) {
             tables.push_back(std::move(table));

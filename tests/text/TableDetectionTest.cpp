@@ -480,6 +480,27 @@ TEST(TableDetectionTest, ACellsWrappedLineStaysInItsCell) {
     }
 }
 
+// A paragraph and a list close under a table, the list's bullets set apart from their items,
+// end the table: the paragraph's line across its columns does not undo them.
+TEST(TableDetectionTest, AParagraphCloseUnderATableEndsIt) {
+    std::string content;
+    const char *rows[4][3] = {{"Item", "Qty", "Total"},
+                              {"Bolts", "200", "14.00"},
+                              {"Nuts", "150", "9.00"},
+                              {"Washers", "500", "5.00"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += text(72 + 150 * c, 700 - 14 * r, rows[r][c]);
+    content += text(72, 700 - 14 * 4 - 6, "The totals above include the tax that was due in May.");
+    for (int k = 0; k < 4; ++k)
+        content += text(80, 630 - 14 * k, "-") + text(100, 630 - 14 * k, "a note on the order");
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 4u) << xml;
+    const std::string words = test::RunText(xml);
+    EXPECT_LT(words.find("5.00"), words.find("The totals")) << words;
+}
+
 // A head set upward over a column, drawn right after the last word of the head row beside it (as
 // spreadsheet exports do), joins that word's line; it stands on no row of the table and comes out
 // as turned text at its place, not as a cell's line that stretches the rows.
