@@ -99,7 +99,9 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
                        text.find_first_not_of("0123456789.,") == std::string::npos;
         if (piece.words <= 1)
             piece.firstWordRight = piece.right;
-        piece.startsLower = !text.empty() && std::islower(static_cast<unsigned char>(text[0]));
+        const std::size_t letter = text.find_first_not_of("([{'\"");
+        piece.startsLower =
+            letter != std::string::npos && std::islower(static_cast<unsigned char>(text[letter]));
         piece.leader = text.find("....") != std::string::npos ||
                        text.find("\xE2\x80\xA6\xE2\x80\xA6") != std::string::npos; // two U+2026
         out.push_back(piece);
