@@ -457,6 +457,7 @@ TEST(TableDetectionTest, ACellsWrappedLineStaysInItsCell) {
     const Case cases[] = {
         {"rows set apart", 24, "Galvanised", 4},
         {"sentence going on", 12, "galvanised", 4},
+        {"sentence going on in brackets", 12, "(galvanised)", 4},
         {"row of its own", 12, "Galvanised", 5},
     };
     const char *rows[4][3] = {{"Item", "Qty", "Total"},
