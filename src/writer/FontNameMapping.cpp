@@ -14,6 +14,12 @@ namespace {
 constexpr std::string_view kRemovedTexts[] = {
     "Bold", "Italic", "Oblique", "MT", "Regular", "PS", "IdentityH", "GBK", "Light", ",", "-", " "};
 
+// Words that name a face's weight or variant at the end of a cleaned name (which has lost "Bold"
+// and "Light" already: "SemiBold" reads "Semi"). Black and Heavy faces are often families of
+// their own ("Arial Black").
+constexpr std::string_view kWeightWords[] = {"Medium", "Semi", "Demi",   "Extra", "Ultra",
+                                             "Thin",   "Book", "Normal", "VKana", "HKana"};
+
 // The names Word gives to common Windows families, and the families that stand in for them here:
 // metric-compatible ones for Latin fonts, the same script and style for East Asian fonts.
 struct WindowsFamilyGroup {
@@ -258,6 +264,11 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string LowerKey(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
+    return text;
+}
+
 bool LessCaseInsensitiveThenExact(const std::string &a, const std::string &b) {
     const auto lowerLess = [](char x, char y) {
         return static_cast<unsigned char>(AsciiLower(x)) <
@@ -302,6 +313,16 @@ InstalledFontList::InstalledFontList(const std::vector<std::string> &faceNames) 
             firstByCleaned_.emplace(cleaned, fonts_.size());
         fonts_.push_back({std::move(name), std::move(cleaned)});
     }
+}
+
+const std::string *InstalledFontList::FindCleanedIgnoringCase(const std::string &cleaned) const {
+    const std::string key = LowerKey(cleaned);
+    if (key.empty())
+        return nullptr;
+    for (const InstalledFont &font : fonts_)
+        if (LowerKey(font.cleanedName) == key)
+            return &font.faceName;
+    return nullptr;
 }
 
 const std::string *InstalledFontList::FindCleaned(const std::string &cleaned) const {
@@ -477,6 +498,25 @@ std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName
             if (const std::string *faceName = fonts.FindCleaned(family))
                 return *faceName;
         }
+    }
+    // A PostScript name, which carries the face's style after its family, may spell the family
+    // in another case ("NotoSansCJKjp-Bold") and name a weight the family's name does not carry
+    // ("NotoSans-SemiBold", "SourceHanSans-Medium") or a CJK face's kana variant: the family
+    // less those words.
+    if (cleaned != name) {
+        std::string family = cleaned;
+        bool stripped = true;
+        while (stripped) {
+            stripped = false;
+            for (std::string_view word : kWeightWords)
+                if (family.size() > word.size() + 3 &&
+                    family.compare(family.size() - word.size(), word.size(), word) == 0) {
+                    family.resize(family.size() - word.size());
+                    stripped = true;
+                }
+        }
+        if (const std::string *faceName = fonts.FindCleanedIgnoringCase(family))
+            return *faceName;
     }
 
     std::string lower = cleaned;

@@ -49,6 +49,8 @@ public:
     // The face name of the first font in list order whose cleaned name is `cleaned`, or null.
     // An empty `cleaned` matches nothing: a name made only of style words names no family.
     const std::string *FindCleaned(const std::string &cleaned) const;
+    // The same, with the letters' case ignored.
+    const std::string *FindCleanedIgnoringCase(const std::string &cleaned) const;
 
 private:
     std::vector<InstalledFont> fonts_;

@@ -170,6 +170,24 @@ TEST(MapFontName, UnknownCjkFacesTakeTheInstalledFaceOfTheirClassAndScript) {
     }
 }
 
+TEST(MapFontName, InstalledFamiliesAreFoundUnderTheirFacesPostScriptNames) {
+    const InstalledFontList fonts({"Carlito", "DejaVu Sans", "Noto Sans", "Noto Sans CJK JP"});
+    const struct {
+        const char *pdfName;
+        const char *wordName;
+    } cases[] = {
+        {"ABCDEF+NotoSansCJKjp-Regular-VKana", "Noto Sans CJK JP"}, // case and kana variant
+        {"NotoSansCJKjp-Medium", "Noto Sans CJK JP"},
+        {"NotoSans-SemiBold", "Noto Sans"},
+        {"NotoSans-ExtraLightItalic", "Noto Sans"},
+        {"DejaVuSansMono", "Calibri"}, // another family, not a weight of DejaVu Sans
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pdfName);
+        EXPECT_EQ(MapFontName(fonts, c.pdfName), c.wordName);
+    }
+}
+
 TEST(MapFontName, FounderFacesAreClassedByTheInitialsOfTheirNames) {
     const InstalledFontList fonts(
         {"Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UKai CN", "AR PL UMing CN"});
