@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace quillmark {
@@ -61,6 +62,7 @@ struct Piece {
     long number = -1;    // its value when it is a whole number
     bool leader = false; // holds a row of dots leading to a page number
     bool figure = false; // a number ending in a digit ("10.125"), not a list's "3."
+    std::string text;
     double firstWordRight = 0;
     bool startsLower = false; // begins with a small letter: a sentence going on
     int column = -1;
@@ -102,6 +104,7 @@ void addPieces(const LineGroup &line, std::vector<Piece> &out) {
         const std::size_t letter = text.find_first_not_of("([{'\"");
         piece.startsLower =
             letter != std::string::npos && std::islower(static_cast<unsigned char>(text[letter]));
+        piece.text = text;
         piece.leader = text.find("....") != std::string::npos ||
                        text.find("\xE2\x80\xA6\xE2\x80\xA6") != std::string::npos; // two U+2026
         out.push_back(piece);
@@ -252,8 +255,16 @@ bool namesAndValues(const std::vector<Row> &rows, std::size_t first, std::size_t
             row.base - rows[i - 1].base > kRunOnStepShare * step)
             break;
     }
+    // One mark repeated down the lines (a comment's slashes, a sign of one's own) names nothing.
+    std::map<std::string, std::size_t> nameCounts;
+    std::size_t mostAlike = 0;
+    for (std::size_t i = first; i < end; ++i)
+        for (const Piece &p : rows[i].pieces)
+            if (p.column == 0)
+                mostAlike = std::max(mostAlike, ++nameCounts[p.text]);
     return both >= kLeastPairRows && 2 * nameOnly <= both && 2 * labels < names &&
-           2 * fields < values && !pageNumbers && !leaders && runOn < kLeastPairRows;
+           2 * fields < values && !pageNumbers && !leaders && runOn < kLeastPairRows &&
+           2 * mostAlike <= names;
 }
 
 // The rule across the table that lies between text rows `above` and `below`, or NaN.

@@ -821,7 +821,14 @@ TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
         gridLines += line(100, 700 - 30 * i, 400, 700 - 30 * i) +
                      text(72, 697 - 30 * i, std::to_string(100 - 25 * i));
     gridLines += text(150, 660, "42") + text(300, 630, "17");
+    // Comments in a code listing, their text set apart from the slashes.
+    std::string comments;
+    const char *said[6] = {"a b MyEmitter {",   "_events: 1,",     "_eventsCount: 1,",
+                           "_maxListeners: 0,", "kCapture: false", "} true"};
+    for (int i = 0; i < 6; ++i)
+        comments += text(72, 700 - 12 * i, "//") + text(110, 700 - 12 * i, said[i]);
     const Case cases[] = {{"two-column prose", prose},
+                          {"comments in a listing", comments},
                           {"prose between rules across", ruledProse},
                           {"numbered list between rules across", ruledList},
                           {"chart grid lines across", gridLines},
