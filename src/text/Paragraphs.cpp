@@ -44,6 +44,8 @@ constexpr double kRightRoomShare = 0.04;
 constexpr double kFullCentredShare = 0.85;
 // Sizes within this share are one size.
 constexpr double kSameSizeShare = 0.08;
+// A line shares its neighbour's size when this share of its letters have it.
+constexpr double kSharedSizeShare = 0.3;
 // A heading is at least this much larger than the running text, or bold at its size.
 constexpr double kHeadingShare = 1.15;
 constexpr double kLevelOneShare = 1.6;
@@ -71,6 +73,7 @@ struct LineFacts {
     double firstWord = 0;       // how wide its first word is
     std::string firstText;      // and what it reads
     std::size_t words = 0;
+    std::map<double, std::size_t> sizes; // visible characters by font size
 };
 
 // Dots in a row (spaced or not) that lead the eye to a page number.
@@ -162,7 +165,7 @@ LineFacts factsOf(const LineGroup &line) {
     f.item = label > 0 && line[label]->tabBefore && IsItemMarker(markerOf(line, label));
     f.itemText = f.item ? line[label]->x : 0;
     f.tabs = head.tabCount > 0 && !(head.tabCount == 1 && f.item);
-    std::map<double, std::size_t> sizes;
+    std::map<double, std::size_t> &sizes = f.sizes;
     std::size_t bold = 0;
     int dots = 0;
     bool inFirstWord = true;
@@ -202,6 +205,19 @@ bool sameSize(double a, double b) {
     return std::fabs(a - b) <= kSameSizeShare * std::max(a, b);
 }
 
+// Whether two lines are set in one size: the size most of their letters have, or one that a
+// good share of the other's letters have (a short line mostly of code set smaller than its text).
+bool sameSize(const LineFacts &a, const LineFacts &b) {
+    const auto shareAt = [](const LineFacts &line, double size) {
+        std::size_t count = 0;
+        for (const auto &[s, n] : line.sizes)
+            count += sameSize(s, size) ? n : 0;
+        return line.characters ? static_cast<double>(count) / line.characters : 0.0;
+    };
+    return sameSize(a.size, b.size) || shareAt(a, b.size) >= kSharedSizeShare ||
+           shareAt(b, a.size) >= kSharedSizeShare;
+}
+
 struct ColumnEdges {
     double columnLeft = 0, columnRight = 0; // the Word column
     double textLeft = 0, textRight = 0;     // where its lines start and end at most
@@ -215,7 +231,7 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     if (prev.tabs || cur.tabs || prev.leader || cur.leader || prev.characters == 0 ||
         cur.characters == 0)
         return false;
-    if (!sameSize(cur.size, first.size) || cur.bold != first.bold)
+    if (!sameSize(cur, first) || cur.bold != first.bold)
         return false;
     const double gap = cur.base - prev.base;
     if (gap < 0.5 * cur.size || gap > kMostPitchEms * std::max(cur.size, prev.size))
@@ -442,7 +458,7 @@ ColumnEdges edgesOf(const TextSection &section, const std::vector<LineFacts> &li
 // Whether `cur` may follow `prev` in a paragraph by their sizes and the step between them.
 bool closeEnough(const LineFacts &prev, const LineFacts &cur) {
     const double gap = cur.base - prev.base;
-    return sameSize(cur.size, prev.size) && gap >= 0.5 * cur.size &&
+    return sameSize(cur, prev) && gap >= 0.5 * cur.size &&
            gap <= kMostPitchEms * std::max(cur.size, prev.size);
 }
 

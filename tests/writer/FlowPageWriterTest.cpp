@@ -129,6 +129,19 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
     EXPECT_TRUE(Contains(xml, "in X-Ray of")) << xml;
 }
 
+// A paragraph's last line, short and mostly code set a point smaller than its text, goes on the
+// paragraph; a smaller line of its own after it does not.
+TEST(FlowPageWriterTest, ALineMostlyOfSmallerCodeGoesOnItsParagraph) {
+    const std::string xml = flowWithFonts(
+        "BT /F1 12 Tf 72 700 Td (To get the same results on any system, call the method) Tj "
+        "0 -15 Td (use the call ) Tj /F2 11 Tf (path.win32.basename) Tj /F1 12 Tf (:) Tj ET "
+        "BT /F2 11 Tf 72 640 Td (path.win32.basename[name];) Tj ET",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 2u) << xml;
+    EXPECT_TRUE(Contains(xml, "call the method use the call ")) << xml;
+}
+
 // Centred lines broken short by hand (a name over its address) stay a paragraph each: joined,
 // Word would break them where it likes.
 TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
