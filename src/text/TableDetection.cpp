@@ -2,6 +2,7 @@
 
 #include "text/AcrossRuledTables.h"
 #include "text/AlignedTables.h"
+#include "text/LabelColumns.h"
 #include "text/LineAssembly.h"
 #include "text/RuledTables.h"
 #include "text/TextUtil.h"
@@ -183,6 +184,7 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
     for (PageTable &table : FindRuledGrids(rules, glyphs)) {
         if (!holdsText(lines, table))
             continue;
+        AdoptLabelColumn(lines, table);
         carveWithInner(lines, table);
         tables.push_back(std::move(table));
     }

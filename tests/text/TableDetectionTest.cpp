@@ -714,6 +714,37 @@ TEST(TableDetectionTest, RowsTheRulesLeaveOpenKeepTheirColumns) {
     }
 }
 
+// Names set left of a ruled grid, one to each of its rows, are the table's first column; lines
+// beside the grid that keep to no row (a column of prose) stay out of it.
+TEST(TableDetectionTest, RowNamesLeftOfAGridAreItsFirstColumn) {
+    std::string full = "0.5 w ";
+    for (double x : {200, 328, 456})
+        full += line(x, 700, x, 640);
+    for (double y : {700, 680, 660, 640})
+        full += line(200, y, 456, y);
+    std::string cells;
+    const char *figures[3][2] = {{"Count", "Price"}, {"12", "3.50"}, {"7", "4.10"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            cells += text(206 + 128 * c, 686 - 20 * r, figures[r][c]);
+    std::string names;
+    const char *name[3] = {"Fruit", "Apples", "Pears"};
+    for (int r = 0; r < 3; ++r)
+        names += text(80, 686 - 20 * r, name[r]);
+    const std::string xml = flow(full + cells + names);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:gridCol "), 3u) << xml;
+    const std::string words = test::RunText(xml);
+    EXPECT_LT(words.find("Apples"), words.find("12")) << words;
+    EXPECT_LT(words.find("3.50"), words.find("Pears")) << words;
+
+    std::string prose;
+    for (int i = 0; i < 6; ++i)
+        prose += text(80, 698 - 11 * i, "notes on it");
+    const std::string beside = flow(full + cells + prose);
+    EXPECT_EQ(CountOf(beside, "<w:gridCol "), 2u) << beside;
+}
+
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     struct Case {
         const char *name;
