@@ -2,6 +2,7 @@
 
 #include "text/ListLabels.h"
 #include "text/TextUtil.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +45,10 @@ constexpr double kRightRoomShare = 0.04;
 constexpr double kFullCentredShare = 0.85;
 // Sizes within this share are one size.
 constexpr double kSameSizeShare = 0.08;
+// A line of at least this many letters whose advances differ by no more than this share is set
+// in a fixed-pitch face.
+constexpr std::size_t kLeastPitchLetters = 5;
+constexpr double kSamePitchShare = 1.02;
 // A line shares its neighbour's size when this share of its letters have it.
 constexpr double kSharedSizeShare = 0.3;
 // A heading is at least this much larger than the running text, or bold at its size.
@@ -74,6 +79,7 @@ struct LineFacts {
     std::string firstText;      // and what it reads
     std::size_t words = 0;
     std::map<double, std::size_t> sizes; // visible characters by font size
+    bool fixedPitch = false;             // its letters all advance alike: a listing's line
 };
 
 // Dots in a row (spaced or not) that lead the eye to a page number.
@@ -181,6 +187,10 @@ LineFacts factsOf(const LineGroup &line) {
             f.firstWord = std::max(f.firstWord, std::max(r->x, r->x + r->width) - f.left);
             if (f.firstText.size() < kLongestMarker)
                 f.firstText += r->text;
+            // Chinese, Japanese and Korean lines break after any character: it is a word.
+            char32_t c = 0;
+            if (DecodeUtf8(r->text, 0, c) > 0 && IsSquareScript(c))
+                inFirstWord = false;
         }
         if (!before || IsBlankText(before->text))
             ++f.words;
@@ -198,6 +208,13 @@ LineFacts factsOf(const LineGroup &line) {
             f.size = size;
         }
     f.bold = f.characters > 0 && bold * 2 > f.characters;
+    double narrowest = INFINITY, widest = 0;
+    for (const TextCharRecord *r : line)
+        if (!IsBlankText(r->text)) {
+            narrowest = std::min(narrowest, std::fabs(r->width));
+            widest = std::max(widest, std::fabs(r->width));
+        }
+    f.fixedPitch = f.characters >= kLeastPitchLetters && widest <= narrowest * kSamePitchShare;
     return f;
 }
 
@@ -254,15 +271,20 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     const double textRight = std::min(edges.textRight, prev.blockRight);
     const double fullTolerance =
         std::max(2 * cur.size, kFullLineShare * (textRight - edges.textLeft));
-    if (prev.right < textRight - fullTolerance)
+    // A line broken by the width of its text leaves no room for the next line's first word; one
+    // that does was broken by hand (a list's items, an address). A line short of the edge by
+    // more than a little reads as broken by hand unless that word is long and the next line
+    // starts no further right (narrow columns); a listing's lines are broken by hand.
+    const bool roomForNextWord =
+        prev.right + kSpaceEms * cur.size + cur.firstWord <= textRight - kSameEdge;
+    if (prev.right < textRight - fullTolerance &&
+        (roomForNextWord || prev.fixedPitch || cur.left > prev.left + kSameEdge))
         return false;
     // The next item of a bulleted list, or of one whose markers a tab sets apart, starts a
     // paragraph of its own.
     if (IsBullet(cur.firstText) || cur.item)
         return false;
-    // A line broken by the width of its text leaves no room for the next line's first word; one
-    // that does was broken by hand (a list's items, an address).
-    if (prev.right + kSpaceEms * cur.size + cur.firstWord <= textRight - kSameEdge)
+    if (roomForNextWord)
         return false;
     // An item's lines wrap under its text, after the marker.
     if (para.size() == 1 && prev.item)

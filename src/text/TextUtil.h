@@ -17,6 +17,10 @@ bool IsWhiteSpace(char32_t c);
 // not blank.
 bool IsBlankText(std::string_view utf8);
 
+// True for a character of a script whose glyphs are an em square: Han, kana, Hangul, their
+// punctuation and full-width forms. Lines of such text may break after any of them.
+bool IsSquareScript(char32_t c);
+
 // U+00AD, a hyphen shown only where a line breaks at it.
 inline constexpr std::string_view kSoftHyphen = "\xC2\xAD";
 

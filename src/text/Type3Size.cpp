@@ -1,5 +1,7 @@
 #include "text/Type3Size.h"
 
+#include "text/TextUtil.h"
+
 #include <GfxFont.h>
 #include <Object.h>
 #include <Stream.h>
@@ -40,18 +42,11 @@ Unicode characterOf(const GfxFont &font, int code, int &length) {
 }
 
 // True when the character that `code` of `font` stands for belongs to a script whose glyphs are
-// an em square: Han, kana, Hangul, their punctuation and full-width forms.
+// an em square.
 bool isSquareScript(const GfxFont &font, int code) {
     int length = 0;
     const Unicode c = characterOf(font, code, length);
-    if (length < 1)
-        return false;
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x33FF) ||
-           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
-           (c >= 0x20000 && c <= 0x3FFFD);
+    return length >= 1 && IsSquareScript(static_cast<char32_t>(c));
 }
 
 // The share of the em a letter's glyph box spans, or 0 for a character that says little (letters

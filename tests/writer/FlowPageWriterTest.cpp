@@ -142,6 +142,28 @@ TEST(FlowPageWriterTest, ALineMostlyOfSmallerCodeGoesOnItsParagraph) {
     EXPECT_TRUE(Contains(xml, "call the method use the call ")) << xml;
 }
 
+// In a narrow column a line ends well short of the edge when the next word is long: the lines
+// still run on as one paragraph. A listing's lines, in a fixed-pitch face, stay apart however
+// long the next line's first word (Helvetica 10 pt: the first line ends at 266.5, the second
+// 54.5 short of it before a 62.8 pt word, the third 37.8 short before a 51.7 pt word).
+TEST(FlowPageWriterTest, LinesOfANarrowColumnRunOnBeforeALongWord) {
+    const std::string prose =
+        flow("BT /F1 10 Tf 72 700 Td (the quick brown fox jumps over the lazy dog) Tj "
+             "0 -12 Td (then it ran over the hill and then) Tj "
+             "0 -12 Td (extraordinarily far away to the north) Tj "
+             "0 -12 Td (everywhere and then it stopped.) Tj ET");
+    EXPECT_EQ(CountOf(prose, "<w:p>"), 1u) << prose;
+    // Under a paragraph that sets the column's width, a listing's short line before a long one.
+    const std::string listing = flowWithFonts(
+        "BT /F1 10 Tf 72 700 Td (the quick brown fox jumps over the lazy dog) Tj "
+        "0 -12 Td (and ran on.) Tj ET "
+        "BT /F2 10 Tf 72 660 Td (total = 10;) Tj 0 -12 Td (recomputeEverythingAgainNow\\(\\);) Tj "
+        "ET",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"});
+    EXPECT_EQ(CountOf(listing, "<w:p>"), 3u) << listing;
+}
+
 // Centred lines broken short by hand (a name over its address) stay a paragraph each: joined,
 // Word would break them where it likes.
 TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
