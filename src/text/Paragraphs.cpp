@@ -49,6 +49,8 @@ constexpr double kSameSizeShare = 0.08;
 // in a fixed-pitch face.
 constexpr std::size_t kLeastPitchLetters = 5;
 constexpr double kSamePitchShare = 1.02;
+// A column's step between full lines counts where it comes up this many times.
+constexpr std::size_t kLeastPitchSteps = 3;
 // A line shares its neighbour's size when this share of its letters have it.
 constexpr double kSharedSizeShare = 0.3;
 // A heading is at least this much larger than the running text, or bold at its size.
@@ -239,7 +241,14 @@ struct ColumnEdges {
     double columnLeft = 0, columnRight = 0; // the Word column
     double textLeft = 0, textRight = 0;     // where its lines start and end at most
     double pageRight = 0;
+    double fullLinePitch = 0; // the commonest step between two full lines, 0 when none stands out
 };
+
+// The furthest step between two lines of one paragraph: a little more than the column's step
+// between full lines where that is wider than usual (text set double-spaced).
+double mostPitch(const ColumnEdges &edges, double size) {
+    return std::max(kMostPitchEms * size, (1 + kPitchTolerance) * edges.fullLinePitch);
+}
 
 // Whether `cur` goes on the paragraph whose lines are `para`.
 bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const ColumnEdges &edges) {
@@ -251,7 +260,7 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     if (!sameSize(cur, first) || cur.bold != first.bold)
         return false;
     const double gap = cur.base - prev.base;
-    if (gap < 0.5 * cur.size || gap > kMostPitchEms * std::max(cur.size, prev.size))
+    if (gap < 0.5 * cur.size || gap > mostPitch(edges, std::max(cur.size, prev.size)))
         return false;
     if (para.size() >= 2) {
         const double pitch = (prev.base - first.base) / static_cast<double>(para.size() - 1);
@@ -478,20 +487,47 @@ ColumnEdges edgesOf(const TextSection &section, const std::vector<LineFacts> &li
 }
 
 // Whether `cur` may follow `prev` in a paragraph by their sizes and the step between them.
-bool closeEnough(const LineFacts &prev, const LineFacts &cur) {
+bool closeEnough(const LineFacts &prev, const LineFacts &cur, const ColumnEdges &edges) {
     const double gap = cur.base - prev.base;
     return sameSize(cur, prev) && gap >= 0.5 * cur.size &&
-           gap <= kMostPitchEms * std::max(cur.size, prev.size);
+           gap <= mostPitch(edges, std::max(cur.size, prev.size));
+}
+
+// The step between full lines (of one size, starting and ending at the text's edges) that
+// comes up most often, where it does at least a few times; 0 otherwise.
+double fullLinePitchOf(const std::vector<LineFacts> &lines, const ColumnEdges &edges) {
+    std::map<long, std::size_t> steps; // half points
+    const double width = edges.textRight - edges.textLeft;
+    // Full lines of prose, as wide as most of the column: a few short lines alone in a region
+    // end at its edge too.
+    const auto full = [&](const LineFacts &f) {
+        return f.right >= edges.textRight - std::max(2 * f.size, kFullLineShare * width) &&
+               f.left <= edges.textLeft + kMostIndentEms * f.size &&
+               f.right - f.left >= kLeastMeasureShare * (edges.columnRight - edges.columnLeft) &&
+               f.words >= kLeastWordsAtEdge;
+    };
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (full(lines[i - 1]) && full(lines[i]) && sameSize(lines[i - 1], lines[i]))
+            ++steps[std::lround(2 * (lines[i].base - lines[i - 1].base))];
+    long best = 0;
+    std::size_t count = 0;
+    for (const auto &[step, n] : steps)
+        if (n > count) {
+            best = step;
+            count = n;
+        }
+    return count >= kLeastPitchSteps ? best / 2.0 : 0;
 }
 
 // Sets each line's block edge. A block is a run of lines close enough to be one text; where
 // several of them end at one edge (a justified text beside a picture), that edge is where its
 // lines are full, not the column's, which a line elsewhere in the column (a running head) may
 // set further out.
-void setBlockEdges(std::vector<LineFacts> &lines, double textLeft, double textRight) {
+void setBlockEdges(std::vector<LineFacts> &lines, const ColumnEdges &edges) {
+    const double textLeft = edges.textLeft, textRight = edges.textRight;
     for (std::size_t begin = 0; begin < lines.size();) {
         std::size_t end = begin + 1;
-        while (end < lines.size() && closeEnough(lines[end - 1], lines[end]))
+        while (end < lines.size() && closeEnough(lines[end - 1], lines[end], edges))
             ++end;
         // The edge most of its lines but the last end at; a line a little past it (a
         // hanging hyphen) still ends there.
@@ -529,10 +565,10 @@ void setBlockEdges(std::vector<LineFacts> &lines, double textLeft, double textRi
     }
 }
 
-ColumnParagraphs paragraphsOf(std::vector<LineFacts> lines, const ColumnEdges &edges,
-                              double bodySize) {
+ColumnParagraphs paragraphsOf(std::vector<LineFacts> lines, ColumnEdges edges, double bodySize) {
     ColumnParagraphs paragraphs;
-    setBlockEdges(lines, edges.textLeft, edges.textRight);
+    edges.fullLinePitch = fullLinePitchOf(lines, edges);
+    setBlockEdges(lines, edges);
     std::vector<LineFacts> current;
     for (const LineFacts &facts : lines) {
         if (!current.empty() && !continues(current, facts, edges)) {

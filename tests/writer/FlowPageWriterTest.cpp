@@ -164,6 +164,18 @@ TEST(FlowPageWriterTest, LinesOfANarrowColumnRunOnBeforeALongWord) {
     EXPECT_EQ(CountOf(listing, "<w:p>"), 3u) << listing;
 }
 
+// Text set double-spaced: its lines step twice as far as usual and still run on, where the
+// column's full lines keep that step.
+TEST(FlowPageWriterTest, DoubleSpacedLinesRunOn) {
+    std::string content = "BT /F1 10 Tf 72 700 Td ";
+    for (int i = 0; i < 5; ++i)
+        content += std::string(i ? "0 -23 Td " : "") +
+                   "(the quick brown fox jumps over the lazy dog and the cat) Tj ";
+    content += "0 -23 Td (and stops.) Tj ET";
+    const std::string xml = flow(content);
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
+}
+
 // Centred lines broken short by hand (a name over its address) stay a paragraph each: joined,
 // Word would break them where it likes.
 TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
