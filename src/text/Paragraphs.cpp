@@ -270,13 +270,16 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     const double centrePrev = (prev.left + prev.right) / 2, centreCur = (cur.left + cur.right) / 2;
     // Lines that start alike read as a block, not as centred ones (an indented abstract).
     const bool sameLeft = std::fabs(prev.left - cur.left) <= kSameEdge;
+    // The line before may be full: the last line of a centred paragraph under it.
+    const double width = edges.textRight - edges.textLeft;
+    const bool prevFull = prev.right - prev.left >= kFullCentredShare * width;
     const bool centred = !sameLeft && std::fabs(centrePrev - centreCur) <= 2 * kSameEdge &&
-                         prev.left > edges.textLeft + 2 * cur.size &&
+                         (prev.left > edges.textLeft + 2 * cur.size || prevFull) &&
                          cur.left > edges.textLeft + 2 * cur.size;
     // Centred lines go on one paragraph only where the first of them is full: lines broken short
     // by hand (a title, names and addresses) keep their breaks.
     if (centred)
-        return prev.right - prev.left >= kFullCentredShare * (edges.textRight - edges.textLeft);
+        return prevFull;
     const double textRight = std::min(edges.textRight, prev.blockRight);
     const double fullTolerance =
         std::max(2 * cur.size, kFullLineShare * (textRight - edges.textLeft));

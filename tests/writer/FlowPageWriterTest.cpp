@@ -186,6 +186,13 @@ TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
                                  body);
     EXPECT_TRUE(Contains(xml, ">Ann Author</w:t>")) << xml;
     EXPECT_TRUE(Contains(xml, ">University of Somewhere</w:t>")) << xml;
+
+    // A centred title of two lines, the first as wide as the page's text: one paragraph.
+    const std::string title = flow("BT /F1 10 Tf 72 700 Td (Spinodal decomposition as a possible "
+                                   "void initialization mechanism for) Tj ET "
+                                   "BT /F1 10 Tf 187.88 688 Td (spallation in melts) Tj ET " +
+                                   body);
+    EXPECT_TRUE(Contains(title, "mechanism for spallation in melts")) << title;
 }
 
 // A bullet starts a paragraph of its own, also after an item whose line runs to the edge.
