@@ -49,6 +49,9 @@ constexpr double kSameSizeShare = 0.08;
 // in a fixed-pitch face.
 constexpr std::size_t kLeastPitchLetters = 5;
 constexpr double kSamePitchShare = 1.02;
+// Lines at least this share of the column's text wide that end together set a paragraph's own
+// right edge.
+constexpr double kOwnMeasureShare = 0.5;
 // A column's step between full lines counts where it comes up this many times.
 constexpr std::size_t kLeastPitchSteps = 3;
 // A line shares its neighbour's size when this share of its letters have it.
@@ -82,7 +85,17 @@ struct LineFacts {
     std::size_t words = 0;
     std::map<double, std::size_t> sizes; // visible characters by font size
     bool fixedPitch = false;             // its letters all advance alike: a listing's line
+    std::size_t letters = 0;             // visible characters that are letters
 };
+
+// Whether the character is a letter of some script: not a digit, punctuation, an arrow or a
+// mathematical sign.
+bool isLetter(const std::string &text) {
+    char32_t c = 0;
+    if (DecodeUtf8(text, 0, c) == 0)
+        return false;
+    return c < 0x80 ? std::isalpha(static_cast<int>(c)) != 0 : !(c >= 0x2000 && c <= 0x2BFF);
+}
 
 // Dots in a row (spaced or not) that lead the eye to a page number.
 constexpr int kLeaderDots = 4;
@@ -199,6 +212,7 @@ LineFacts factsOf(const LineGroup &line) {
         dots = isLeaderDot(r->text) ? dots + (r->text == "\u2026" ? 3 : 1) : 0;
         f.leader = f.leader || dots >= kLeaderDots;
         ++f.characters;
+        f.letters += isLetter(r->text) ? 1 : 0;
         ++sizes[std::round(r->fontSize * 2) / 2];
         bold += r->bold ? 1 : 0;
     }
@@ -280,9 +294,24 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
     // by hand (a title, names and addresses) keep their breaks.
     if (centred)
         return prevFull;
-    const double textRight = std::min(edges.textRight, prev.blockRight);
+    double textRight = std::min(edges.textRight, prev.blockRight);
     const double fullTolerance =
         std::max(2 * cur.size, kFullLineShare * (textRight - edges.textLeft));
+    // A paragraph set narrower than its column (a quotation indented on both sides) ends its
+    // lines at an edge of its own: wide lines of prose (mostly letters: no displayed formulas)
+    // that end together short of the column's.
+    const auto wide = [&](const LineFacts &f) {
+        return f.right - f.left >= kOwnMeasureShare * (edges.textRight - edges.textLeft) &&
+               f.words >= kLeastWordsAtEdge && 2 * f.letters >= f.characters;
+    };
+    const bool ownEdge =
+        prev.right < textRight - fullTolerance && wide(prev) && cur.labelEnd == 0 &&
+        (para.size() == 1 ? wide(cur) && std::fabs(cur.right - prev.right) <= kSameEdge
+                          : std::all_of(para.begin(), para.end(), [&](const LineFacts &f) {
+                                return std::fabs(f.right - prev.right) <= kSameEdge;
+                            }));
+    if (ownEdge)
+        textRight = prev.right;
     // A line broken by the width of its text leaves no room for the next line's first word; one
     // that does was broken by hand (a list's items, an address). A line short of the edge by
     // more than a little reads as broken by hand unless that word is long and the next line

@@ -176,6 +176,24 @@ TEST(FlowPageWriterTest, DoubleSpacedLinesRunOn) {
     EXPECT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
 }
 
+// A quotation set narrower than the column, justified between indents on both sides: its lines
+// end together short of the column's edge and still run on as one paragraph.
+TEST(FlowPageWriterTest, AQuotationIndentedOnBothSidesIsOneParagraph) {
+    std::string body;
+    for (int i = 0; i < 4; ++i)
+        body += "(the quick brown fox jumps over the lazy dog and the cat sat on the mat once "
+                "more) Tj 0 -12 Td ";
+    body += "(and on.) Tj ";
+    // Set at the body's pitch right under it, the quotation is one block with it.
+    std::string quote = "BT /F1 10 Tf 108 640 Td ";
+    for (int i = 0; i < 3; ++i)
+        quote +=
+            std::string(i ? "0 -12 Td " : "") + "(the quick brown fox jumps over the lazy dog) Tj ";
+    quote += "0 -12 Td (ran away.) Tj ET ";
+    const std::string xml = flow("BT /F1 10 Tf 72 700 Td " + body + "ET " + quote);
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 2u) << xml;
+}
+
 // Centred lines broken short by hand (a name over its address) stay a paragraph each: joined,
 // Word would break them where it likes.
 TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
