@@ -97,6 +97,17 @@ bool isLetter(const std::string &text) {
     return c < 0x80 ? std::isalpha(static_cast<int>(c)) != 0 : !(c >= 0x2000 && c <= 0x2BFF);
 }
 
+// The key counted most often and its count, the smallest such key on a tie; {Key(), 0} when
+// nothing was counted.
+template <typename Key>
+std::pair<Key, std::size_t> commonest(const std::map<Key, std::size_t> &counts) {
+    std::pair<Key, std::size_t> best{Key(), 0};
+    for (const auto &[key, n] : counts)
+        if (n > best.second)
+            best = {key, n};
+    return best;
+}
+
 // Dots in a row (spaced or not) that lead the eye to a page number.
 constexpr int kLeaderDots = 4;
 
@@ -216,13 +227,8 @@ LineFacts factsOf(const LineGroup &line) {
         ++sizes[std::round(r->fontSize * 2) / 2];
         bold += r->bold ? 1 : 0;
     }
-    f.size = head.fontSize;
-    std::size_t most = 0;
-    for (const auto &[size, count] : sizes)
-        if (count > most) {
-            most = count;
-            f.size = size;
-        }
+    const auto [size, count] = commonest(sizes);
+    f.size = count > 0 ? size : head.fontSize;
     f.bold = f.characters > 0 && bold * 2 > f.characters;
     double narrowest = INFINITY, widest = 0;
     for (const TextCharRecord *r : line)
@@ -541,13 +547,7 @@ double fullLinePitchOf(const std::vector<LineFacts> &lines, const ColumnEdges &e
     for (std::size_t i = 1; i < lines.size(); ++i)
         if (full(lines[i - 1]) && full(lines[i]) && sameSize(lines[i - 1], lines[i]))
             ++steps[std::lround(2 * (lines[i].base - lines[i - 1].base))];
-    long best = 0;
-    std::size_t count = 0;
-    for (const auto &[step, n] : steps)
-        if (n > count) {
-            best = step;
-            count = n;
-        }
+    const auto [best, count] = commonest(steps);
     return count >= kLeastPitchSteps ? best / 2.0 : 0;
 }
 
@@ -681,14 +681,7 @@ double BodyFontSize(const LineList &lines) {
         for (const TextCharRecord *r : line)
             if (!IsBlankText(r->text))
                 ++sizes[std::round(r->fontSize * 2) / 2];
-    double body = 0;
-    std::size_t most = 0;
-    for (const auto &[size, count] : sizes)
-        if (count > most) {
-            most = count;
-            body = size;
-        }
-    return body;
+    return commonest(sizes).first;
 }
 
 std::vector<ColumnParagraphs> BuildParagraphs(const TextSection &section, double bodySize) {

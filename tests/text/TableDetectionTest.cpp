@@ -413,7 +413,8 @@ TEST(TableDetectionTest, CellTextKeepsItsLines) {
     EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"both\"/>")) << xml;
 }
 
-TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
+// Four rows of an order in three columns 150 pt apart, `step` points apart from 700 down.
+std::string itemRows(double step) {
     std::string content;
     const char *rows[4][3] = {{"Item", "Qty", "Total"},
                               {"Bolts", "200", "14.00"},
@@ -421,7 +422,12 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
                               {"Washers", "500", "5.00"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
-            content += text(72 + 150 * c, 700 - 16 * r, rows[r][c]);
+            content += text(72 + 150 * c, 700 - step * r, rows[r][c]);
+    return content;
+}
+
+TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
+    std::string content = itemRows(16);
     const std::string xml = flow(content);
     EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
     EXPECT_EQ(CountOf(xml, "<w:tr>"), 4u) << xml;
@@ -484,14 +490,7 @@ TEST(TableDetectionTest, ACellsWrappedLineStaysInItsCell) {
 // A paragraph and a list close under a table, the list's bullets set apart from their items,
 // end the table: the paragraph's line across its columns does not undo them.
 TEST(TableDetectionTest, AParagraphCloseUnderATableEndsIt) {
-    std::string content;
-    const char *rows[4][3] = {{"Item", "Qty", "Total"},
-                              {"Bolts", "200", "14.00"},
-                              {"Nuts", "150", "9.00"},
-                              {"Washers", "500", "5.00"}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            content += text(72 + 150 * c, 700 - 14 * r, rows[r][c]);
+    std::string content = itemRows(14);
     content += text(72, 700 - 14 * 4 - 6, "The totals above include the tax that was due in May.");
     for (int k = 0; k < 4; ++k)
         content += text(80, 630 - 14 * k, "-") + text(100, 630 - 14 * k, "a note on the order");
