@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quillmark {
 namespace {
@@ -24,6 +25,17 @@ std::string line(double x0, double y0, double x1, double y1) {
 
 std::string text(double x, double y, const std::string &s) {
     return "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + s + ") Tj ET ";
+}
+
+// A grid of 0.5 pt rules: down at each of `xs` and across at each of `ys`, each from the first
+// of the others to the last.
+std::string gridRules(const std::vector<double> &xs, const std::vector<double> &ys) {
+    std::string rules = "0.5 w ";
+    for (double x : xs)
+        rules += line(x, ys.front(), x, ys.back());
+    for (double y : ys)
+        rules += line(xs.front(), y, xs.back(), y);
+    return rules;
 }
 
 // Columns at 72, 200, 328, 456 and rows at 700, 680, 660, 640 (PDF y up), each cell's text
@@ -47,11 +59,7 @@ TEST(TableDetectionTest, RuledGridsBecomeWordTables) {
         const char *expected; // markup the table must hold
         std::string texts = gridText();
     };
-    std::string full = "0.5 w ";
-    for (double x : {72, 200, 328, 456})
-        full += line(x, 700, x, 640);
-    for (double y : {700, 680, 660, 640})
-        full += line(72, y, 456, y);
+    const std::string full = gridRules({72, 200, 328, 456}, {700, 680, 660, 640});
     // The first two cells of the top row share one box: no rule between them there.
     std::string spanned = "0.5 w " + line(72, 700, 72, 640) + line(200, 680, 200, 640) +
                           line(328, 700, 328, 640) + line(456, 700, 456, 640);
@@ -162,11 +170,7 @@ TEST(TableDetectionTest, FormGridsStayTables) {
         std::string rules;
         int rows;
     };
-    std::string full = "0.5 w ";
-    for (double x : {72, 200, 328, 456})
-        full += line(x, 700, x, 640);
-    for (double y : {700, 680, 660, 640})
-        full += line(72, y, 456, y);
+    const std::string full = gridRules({72, 200, 328, 456}, {700, 680, 660, 640});
     // A check box whose foot sits on the row's rule does not add grid edges.
     const std::string box = full + "0.25 w 180 680 8 8 re S ";
     // Below the text, two empty rows where a rule stops short: the open area they leave is no
@@ -292,16 +296,8 @@ TEST(TableDetectionTest, TablesSideBySideInOneGridComeApart) {
 // A table that goes on over the next page repeats its head row there: that row is marked as the
 // head of the page's table; a table of other columns on the next page is not.
 TEST(TableDetectionTest, TablesGoingOnOverThePageMarkTheirRepeatedHead) {
-    std::string grid = "0.5 w ";
-    for (double x : {72, 200, 328, 456})
-        grid += line(x, 700, x, 640);
-    for (double y : {700, 680, 660, 640})
-        grid += line(72, y, 456, y);
-    std::string narrower = "0.5 w ";
-    for (double x : {72, 200, 300, 456})
-        narrower += line(x, 700, x, 640);
-    for (double y : {700, 680, 660, 640})
-        narrower += line(72, y, 456, y);
+    const std::string grid = gridRules({72, 200, 328, 456}, {700, 680, 660, 640});
+    const std::string narrower = gridRules({72, 200, 300, 456}, {700, 680, 660, 640});
     const std::string head =
         text(78, 686, "Name") + text(206, 686, "Count") + text(334, 686, "Price");
     const std::string first = head + text(78, 666, "Apples") + text(206, 666, "12") +
@@ -716,11 +712,7 @@ TEST(TableDetectionTest, RowsTheRulesLeaveOpenKeepTheirColumns) {
 // Names set left of a ruled grid, one to each of its rows, are the table's first column; lines
 // beside the grid that keep to no row (a column of prose) stay out of it.
 TEST(TableDetectionTest, RowNamesLeftOfAGridAreItsFirstColumn) {
-    std::string full = "0.5 w ";
-    for (double x : {200, 328, 456})
-        full += line(x, 700, x, 640);
-    for (double y : {700, 680, 660, 640})
-        full += line(200, y, 456, y);
+    const std::string full = gridRules({200, 328, 456}, {700, 680, 660, 640});
     std::string cells;
     const char *figures[3][2] = {{"Count", "Price"}, {"12", "3.50"}, {"7", "4.10"}};
     for (int r = 0; r < 3; ++r)
