@@ -318,6 +318,19 @@ bool continues(const std::vector<LineFacts> &para, const LineFacts &cur, const C
                             }));
     if (ownEdge)
         textRight = prev.right;
+    // Ragged, such a paragraph keeps its lines at an indent of their own instead: where wide
+    // lines start together right of the column's text, the widest of them is its edge.
+    const auto atIndent = [&](const LineFacts &f) {
+        return wide(f) && std::fabs(f.left - prev.left) <= kSameEdge;
+    };
+    if (!ownEdge && cur.labelEnd == 0 && prev.left > edges.textLeft + 2 * cur.size &&
+        std::fabs(cur.left - prev.left) <= kSameEdge &&
+        (para.size() == 1 ? atIndent(cur) : std::all_of(para.begin(), para.end(), atIndent))) {
+        double widest = para.size() == 1 ? cur.right : 0;
+        for (const LineFacts &f : para)
+            widest = std::max(widest, f.right);
+        textRight = std::min(textRight, widest);
+    }
     // A line broken by the width of its text leaves no room for the next line's first word; one
     // that does was broken by hand (a list's items, an address). A line short of the edge by
     // more than a little reads as broken by hand unless that word is long and the next line

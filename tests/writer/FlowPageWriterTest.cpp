@@ -194,6 +194,20 @@ TEST(FlowPageWriterTest, AQuotationIndentedOnBothSidesIsOneParagraph) {
     EXPECT_EQ(CountOf(xml, "<w:p>"), 2u) << xml;
 }
 
+// A ragged quotation indented from the column's text: its lines end short of the column's edge,
+// before words that would not fit its own widest line, and run on as one paragraph (Helvetica
+// 10 pt: the body reaches 435, the quotation's lines from 144 to 337.4, 353.6, 346.3).
+TEST(FlowPageWriterTest, ARaggedIndentedQuotationIsOneParagraph) {
+    const std::string xml =
+        flow("BT /F1 10 Tf 72 700 Td (the quick brown fox jumps over the lazy dog and the cat sat "
+             "on the mat once more) Tj 0 -12 Td (and on.) Tj ET "
+             "BT /F1 10 Tf 144 650 Td (a quiet river runs past the old mill and on by) Tj "
+             "0 -12 Td (towards the sea where the boats wait at anchor) Tj "
+             "0 -12 Td (through the long summer and into the autumn) Tj "
+             "0 -12 Td (of the year.) Tj ET");
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 2u) << xml;
+}
+
 // Centred lines broken short by hand (a name over its address) stay a paragraph each: joined,
 // Word would break them where it likes.
 TEST(FlowPageWriterTest, CentredLinesJoinOnlyAfterAFullLine) {
