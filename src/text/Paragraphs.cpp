@@ -199,6 +199,7 @@ LineFacts factsOf(const LineGroup &line) {
     f.tabs = head.tabCount > 0 && !(head.tabCount == 1 && f.item);
     std::map<double, std::size_t> &sizes = f.sizes;
     std::size_t bold = 0;
+    double narrowest = INFINITY, widest = 0; // advances of its visible letters
     int dots = 0;
     bool inFirstWord = true;
     const TextCharRecord *previous = nullptr;
@@ -224,18 +225,14 @@ LineFacts factsOf(const LineGroup &line) {
         f.leader = f.leader || dots >= kLeaderDots;
         ++f.characters;
         f.letters += isLetter(r->text) ? 1 : 0;
+        narrowest = std::min(narrowest, std::fabs(r->width));
+        widest = std::max(widest, std::fabs(r->width));
         ++sizes[std::round(r->fontSize * 2) / 2];
         bold += r->bold ? 1 : 0;
     }
     const auto [size, count] = commonest(sizes);
     f.size = count > 0 ? size : head.fontSize;
     f.bold = f.characters > 0 && bold * 2 > f.characters;
-    double narrowest = INFINITY, widest = 0;
-    for (const TextCharRecord *r : line)
-        if (!IsBlankText(r->text)) {
-            narrowest = std::min(narrowest, std::fabs(r->width));
-            widest = std::max(widest, std::fabs(r->width));
-        }
     f.fixedPitch = f.characters >= kLeastPitchLetters && widest <= narrowest * kSamePitchShare;
     return f;
 }

@@ -95,9 +95,9 @@ struct Grid {
             if (b <= a)
                 continue;
             spans.push_back({a, b});
-            if (best && best->drawn && !r.drawn)
-                continue;
-            if (b - a > bestLength || (r.drawn && best && !best->drawn)) {
+            // A drawn rule gives the border before an edge of a coloured tile does.
+            const bool better = !best || (r.drawn != best->drawn ? r.drawn : b - a > bestLength);
+            if (better) {
                 bestLength = b - a;
                 best = &r;
             }
@@ -212,28 +212,28 @@ std::vector<std::size_t> columnsKeptApart(const Grid &grid, const Extent &area,
         double left = INFINITY, right = -INFINITY;
         bool empty() const { return left > right; }
     };
-    std::vector<double> heights;
+    const auto centredIn = [](const GlyphBox &g, double x0, double x1, double y0, double y1) {
+        const double x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+        return x > x0 && x < x1 && y > y0 && y < y1;
+    };
     const auto spanIn = [&](double x0, double x1, double y0, double y1) {
         Span span;
-        for (const GlyphBox &g : glyphs) {
-            const double x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
-            if (x > x0 && x < x1 && y > y0 && y < y1) {
+        for (const GlyphBox &g : glyphs)
+            if (centredIn(g, x0, x1, y0, y1)) {
                 span.left = std::min(span.left, g.left);
                 span.right = std::max(span.right, g.right);
             }
-        }
         return span;
     };
     const double left = grid.xs[area.c0], right = grid.xs[area.c1 + 1];
     const double top = grid.ys[area.r0], bottom = grid.ys[area.r1 + 1];
     std::vector<const GlyphBox *> inside;
-    for (const GlyphBox &g : glyphs) {
-        const double x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
-        if (x > left && x < right && y > top && y < bottom) {
+    std::vector<double> heights;
+    for (const GlyphBox &g : glyphs)
+        if (centredIn(g, left, right, top, bottom)) {
             inside.push_back(&g);
             heights.push_back(g.bottom - g.top);
         }
-    }
     if (inside.empty())
         return edges;
     std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2),
@@ -592,28 +592,26 @@ bool filledWhole(const PageTable &table, const std::vector<FilledBox> &boxes) {
 // a table that shades its cells, a row in a band of colour and the next in none, draws no rule
 // between them.
 void addFillEdgesWithin(Grid &grid) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    // Where a rule runs on the page: x0..x1 across, y0..y1 down.
+    struct Box {
+        double x0, x1, y0, y1;
+    };
+    const auto boxOf = [](const PageRule &r) {
+        return r.horizontal ? Box{r.from, r.to, r.position, r.position}
+                            : Box{r.position, r.position, r.from, r.to};
+    };
+    Box frame{INFINITY, -INFINITY, INFINITY, -INFINITY};
     for (const std::vector<int> *pool : {&grid.horizontal, &grid.vertical})
         for (int i : *pool) {
-            const PageRule &r = grid.all[static_cast<std::size_t>(i)];
-            const double a0 = r.horizontal ? r.from : r.position;
-            const double a1 = r.horizontal ? r.to : r.position;
-            const double b0 = r.horizontal ? r.position : r.from;
-            const double b1 = r.horizontal ? r.position : r.to;
-            left = std::min(left, a0);
-            right = std::max(right, a1);
-            top = std::min(top, b0);
-            bottom = std::max(bottom, b1);
+            const Box b = boxOf(grid.all[static_cast<std::size_t>(i)]);
+            frame = {std::min(frame.x0, b.x0), std::max(frame.x1, b.x1), std::min(frame.y0, b.y0),
+                     std::max(frame.y1, b.y1)};
         }
-    const double tolerance = kRulesMeet;
     for (std::size_t i = grid.firstFillEdge; i < grid.all.size(); ++i) {
         const PageRule &r = grid.all[i];
-        const double x0 = r.horizontal ? r.from : r.position;
-        const double x1 = r.horizontal ? r.to : r.position;
-        const double y0 = r.horizontal ? r.position : r.from;
-        const double y1 = r.horizontal ? r.position : r.to;
-        if (x0 >= left - tolerance && x1 <= right + tolerance && y0 >= top - tolerance &&
-            y1 <= bottom + tolerance)
+        const Box b = boxOf(r);
+        if (b.x0 >= frame.x0 - kRulesMeet && b.x1 <= frame.x1 + kRulesMeet &&
+            b.y0 >= frame.y0 - kRulesMeet && b.y1 <= frame.y1 + kRulesMeet)
             (r.horizontal ? grid.horizontal : grid.vertical).push_back(static_cast<int>(i));
     }
 }

@@ -351,8 +351,7 @@ namespace {
 enum class CjkClass { Song, Hei, Kai };
 
 CjkClass ClassOfCjkName(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    const std::string lower = LowerKey(std::string(name));
     const auto has = [&](std::initializer_list<std::string_view> keys) {
         return std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
             return lower.find(key) != std::string::npos;
@@ -519,12 +518,10 @@ std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName
             return *faceName;
     }
 
-    std::string lower = cleaned;
-    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    const std::string lower = LowerKey(cleaned);
     // Cleaning can cut into a key ("CMTT10" loses its "MT"): a key may also be part of the name
     // as it stands.
-    std::string whole(StripSubsetTag(pdfName));
-    std::transform(whole.begin(), whole.end(), whole.begin(), AsciiLower);
+    const std::string whole = LowerKey(std::string(StripSubsetTag(pdfName)));
     std::string_view answer = kFallbackFontName;
     for (const TableRow &row : kTable) {
         const bool matches = row.equals ? lower == row.key
@@ -550,8 +547,7 @@ WordFontClass DescribeWordFont(std::string_view faceName) {
         if (named(group.wordNames) || named(group.standIns))
             return group.kind;
     }
-    std::string lower(faceName);
-    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    const std::string lower = LowerKey(std::string(faceName));
     const auto has = [&](std::initializer_list<std::string_view> keys) {
         return std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
             return lower.find(key) != std::string::npos;
