@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace {
 
 // The gap in lines that sets a page's last paragraphs apart from the text above them.
 constexpr double kFootGapLines = 2.0;
+// Points a framed page's tables leave free above its foot, for the paragraphs of its section
+// breaks and rounding.
+constexpr double kSectionBreaksRoom = 3.0;
 
 // An empty paragraph of exactly `twips` height, holding a column break when asked: the mark that
 // follows a break opens the next column as a line of its paragraph's height, which would lower
@@ -158,15 +162,18 @@ TablePlace placeOf(const std::vector<TextSection> &sections, const PageTable &ta
 
 namespace {
 
-// Writes a table after a spacer paragraph that holds the gap above it (and, first on the page,
-// the page's floating graphics); `bottom` moves to the table's foot.
-void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double columnLeft,
-                double &bottom, const std::function<void(CMarkup &)> &floatingRuns) {
-    const PageTable &table = *item.table;
-    const int gapTwips = std::max(WholeTwips(TableBoxTop(table) - bottom), 1);
+// Where the reader starts the paragraph's first exact line, in points from the page's top.
+double paragraphTop(const FlowParagraph &p) {
+    const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
+    return LineBaseline(*p.lines.front()->front()) - kBaselineShare * linePoints;
+}
+
+// A spacer paragraph `twips` high that holds the page's floating graphics, if not yet written.
+void writeGraphicsSpacer(PageWriterState &state, CMarkup &xml, int twips,
+                         const std::function<void(CMarkup &)> &floatingRuns) {
     MarkupFragment spacer;
     spacer.Start("w:pPr").Open();
-    AppendExactSpacing(spacer, 0, gapTwips);
+    AppendExactSpacing(spacer, 0, twips);
     spacer.Start("w:rPr").Open();
     spacer.Start("w:sz").Attribute("w:val", "2").End();
     spacer.Close();
@@ -179,14 +186,35 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
         state.graphicsPage = state.pageNumber;
     }
     xml.LeaveElement();
+}
+
+// Where the flowing text must end, in points from the page's top, or it runs onto a page of its
+// own: above the page's foot, less the least room a footer takes, and above what is framed there.
+double pageFoot(const PageWriterState &state, const PageLayout &layout) {
+    const double footer =
+        state.parts.footerId.empty() ? 0 : kLeastHeaderFooterTwips / kTwipsPerPoint;
+    return std::min(layout.pageHeight - footer, state.footTop);
+}
+
+// Writes a table after a spacer paragraph that holds the gap above it (and, first on the page,
+// the page's floating graphics); `bottom` moves to the table's foot. With a finite `foot` the
+// table keeps the PDF's rows, cut to end above it.
+void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double columnLeft,
+                double &bottom, double foot, const std::function<void(CMarkup &)> &floatingRuns) {
+    const PageTable &table = *item.table;
+    const int gapTwips = std::max(WholeTwips(TableBoxTop(table) - bottom), 1);
+    writeGraphicsSpacer(state, xml, gapTwips, floatingRuns);
     // A table that touches the one above starts below the spacer, a little lower than the PDF's:
     // its first row takes that up.
     const double start = bottom + gapTwips / kTwipsPerPoint;
     const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostTableLowering);
     MarkupFragment markup;
-    AppendTable(markup, table, columnLeft, lowered);
+    AppendTable(markup, table, columnLeft, lowered, foot - start);
     xml.AddSubDoc(markup);
-    bottom = start + (TableBoxBottom(table) - TableBoxTop(table)) - lowered;
+    bottom =
+        start + (std::isfinite(foot)
+                     ? std::min(TableBoxBottom(table) - TableBoxTop(table) - lowered, foot - start)
+                     : TableSetHeight(table, lowered));
     state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 
@@ -227,11 +255,7 @@ std::size_t footFrom(const std::vector<Placed> &placed, double pageHeight) {
 } // namespace
 
 bool FlowPageOverflows(const PageWriterState &state, const PageLayout &layout) {
-    // A footer takes its least room at the page's foot, as a header does at its top.
-    const double footer =
-        state.parts.footerId.empty() ? 0 : kLeastHeaderFooterTwips / kTwipsPerPoint;
-    return layout.pageHeight > 0 &&
-           state.sectionBottom > std::min(layout.pageHeight - footer, state.footTop);
+    return layout.pageHeight > 0 && state.sectionBottom > pageFoot(state, layout);
 }
 
 void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout, CMarkup &xml,
@@ -254,6 +278,33 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
         if (k < sectionCount)
             blocks.push_back(k);
     }
+    std::vector<std::vector<ColumnParagraphs>> built;
+    for (const TextSection &section : layout.sections)
+        built.push_back(BuildParagraphs(section, bodySize));
+    // Framed, the page keeps its count whatever the reader does: its tables keep the PDF's rows
+    // and end above its foot, with room for the one-twip paragraphs that close its sections, and
+    // above the first frame that starts over them below their first row (text beside the table
+    // starts in its first row), which the reader would move them below.
+    const double pageEnd = framed && layout.pageHeight > 0
+                               ? pageFoot(state, layout)
+                               : std::numeric_limits<double>::infinity();
+    const auto tableFoot = [&](const PageTable &table) {
+        double foot = pageEnd;
+        if (!std::isfinite(foot))
+            return foot;
+        const double left = TableBoxLeft(table);
+        const double right = left + (table.Right() - table.Left());
+        for (const auto &columns : built)
+            for (const ColumnParagraphs &column : columns)
+                for (const FlowParagraph &p : column) {
+                    const double top = paragraphTop(p);
+                    const double frameLeft = p.lines.front()->front()->columnLeft;
+                    if (top > table.rowEdges[1] && frameLeft < right &&
+                        frameLeft + p.columnWidth > left)
+                        foot = std::min(foot, top);
+                }
+        return foot - kSectionBreaksRoom;
+    };
     const int count = static_cast<int>(blocks.size());
     for (int b = 0; b < count; ++b) {
         const std::size_t block = blocks[static_cast<std::size_t>(b)];
@@ -263,7 +314,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 if (places[t].kind == TablePlace::OwnSection &&
                     places[t].section == block - sectionCount - 1)
                     writeTable(state, xml, Placed{nullptr, &layout.tables[t], 0, 0}, 0, bottom,
-                               floatingRuns);
+                               tableFoot(layout.tables[t]), floatingRuns);
             SectionGeometry geometry;
             geometry.pageWidth = layout.pageWidth;
             geometry.pageHeight = layout.pageHeight;
@@ -272,7 +323,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             continue;
         }
         const TextSection &section = layout.sections[block];
-        const std::vector<ColumnParagraphs> columns = BuildParagraphs(section, bodySize);
+        const std::vector<ColumnParagraphs> &columns = built[block];
         const SectionGeometry geometry = SectionGeometryOf(section);
         std::vector<Placed> placed;
         // Every column after the first starts with a break, also when the line that headed it
@@ -326,7 +377,8 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                 if (item.column != currentColumn)
                     bottom = state.sectionTop;
                 currentColumn = item.column;
-                writeTable(state, xml, item, item.columnLeft, bottom, floatingRuns);
+                writeTable(state, xml, item, item.columnLeft, bottom, tableFoot(*item.table),
+                           floatingRuns);
                 for (int k = 0; k < item.breaksAfter; ++k)
                     writeSpacer(xml, 1, true);
                 continue;
@@ -339,13 +391,22 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             currentColumn = item.column;
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);
             const double linePoints = lineTwips / kTwipsPerPoint;
-            const double top = LineBaseline(head) - kBaselineShare * linePoints;
+            const double top = paragraphTop(p);
             const ParagraphFit fit = FitFlowParagraph(p);
             MarkupFragment properties;
             if (n >= framedFrom) {
+                // A frame would take the page's floating graphics for its own content and grow
+                // round them, moving what flows beside it: they stand in the flow instead.
+                if (state.graphicsPage != pageNumber) {
+                    writeGraphicsSpacer(state, xml, 1, floatingRuns);
+                    bottom += 1 / kTwipsPerPoint;
+                }
                 if (!framed)
                     state.footTop = std::min(state.footTop, top);
-                const PageFrame frame{head.columnLeft, top, p.columnWidth};
+                // LibreOffice takes a frame that starts at or above the body's top into the
+                // flow, where its height moves all that follows: it stands a twip below.
+                const double bodyTop = (state.parts.topTwips + 1) / kTwipsPerPoint;
+                const PageFrame frame{head.columnLeft, std::max(top, bodyTop), p.columnWidth};
                 AppendFlowParagraphProperties(properties, p, fit, 0, lineTwips, &frame);
             } else {
                 int beforeTwips = std::max(WholeTwips(top - bottom), 0);

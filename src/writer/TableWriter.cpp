@@ -170,7 +170,52 @@ int spannedHeadRows(const PageTable &table) {
     return band > 1 && band <= kMostHeadRows && band < rows ? band : 0;
 }
 
+// A row's height in twips as the PDF has it, exactly; `grows` when a cell's text needs more,
+// `needed` twips in all, and the row is set at least that high.
+struct RowHeight {
+    int twips = 1;
+    bool grows = false;
+    int needed = 0;
+};
+
+std::vector<RowHeight> rowHeights(const PageTable &table, double lowered) {
+    const std::size_t rows = table.rowEdges.size() - 1;
+    std::vector<RowHeight> heights(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        heights[r].twips = std::max(WholeTwips(table.rowEdges[r + 1] - table.Top()) -
+                                        WholeTwips(table.rowEdges[r] - table.Top()) -
+                                        (r == 0 ? WholeTwips(lowered) : 0),
+                                    1);
+        heights[r].needed = heights[r].twips;
+    }
+    for (const TableCell &cell : table.cells) {
+        const auto last = static_cast<std::size_t>(cell.row + cell.rowSpan - 1);
+        const double over =
+            setCellContent(nullptr, table, cell, lowered) - table.rowEdges[last + 1];
+        if (over > kRoundingRoom) {
+            heights[last].grows = true;
+            heights[last].needed =
+                std::max(heights[last].needed, heights[last].twips + WholeTwips(over));
+        }
+    }
+    return heights;
+}
+
+// The table's height from its box's top, in points: its rows exactly as the PDF's, or each grown
+// as its text needs.
+double setHeight(const PageTable &table, double lowered, const std::vector<RowHeight> &heights,
+                 bool grown) {
+    int more = 0;
+    for (const RowHeight &row : heights)
+        more += grown ? row.needed - row.twips : 0;
+    return TableBoxBottom(table) - TableBoxTop(table) - lowered + more / kTwipsPerPoint;
+}
+
 } // namespace
+
+double TableSetHeight(const PageTable &table, double lowered) {
+    return setHeight(table, lowered, rowHeights(table, lowered), true);
+}
 
 double TableBoxTop(const PageTable &table) {
     return table.Top() - halfFrame(table, true);
@@ -189,7 +234,8 @@ double TableBoxLeft(const PageTable &table) {
     return table.Left() + halfFrame(table, false);
 }
 
-void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered) {
+void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered,
+                 double room) {
     const std::size_t rows = table.rowEdges.size() - 1;
     const std::size_t columns = table.columnEdges.size() - 1;
     // Edges in whole twips first, so that the widths add up to the table's.
@@ -209,13 +255,18 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
                     static_cast<int>(i);
     }
 
-    // A row whose text fits it is as high as the PDF's, exactly; others grow as their text needs.
-    std::vector<bool> fits(rows, true);
-    for (const TableCell &cell : table.cells) {
-        const auto last = static_cast<std::size_t>(cell.row + cell.rowSpan - 1);
-        if (setCellContent(nullptr, table, cell, lowered) >
-            table.rowEdges[last + 1] + kRoundingRoom)
-            fits[last] = false;
+    std::vector<RowHeight> heights = rowHeights(table, lowered);
+    // A table given a room keeps the PDF's rows exactly, the last ones cut to end within it: what
+    // stands at its place around the table must not move, nor the next page.
+    if (std::isfinite(room)) {
+        for (RowHeight &row : heights)
+            row.grows = false;
+        int over = WholeTwips(setHeight(table, lowered, heights, false) - std::max(room, 0.0));
+        for (std::size_t r = rows; r-- > 0 && over > 0;) {
+            const int cut = std::min(over, heights[r].twips - 1);
+            heights[r].twips -= cut;
+            over -= cut;
+        }
     }
 
     out.Start("w:tbl").Open();
@@ -247,11 +298,8 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
         if (static_cast<int>(r) < headerRows)
             out.Start("w:tblHeader").End();
         out.Start("w:trHeight")
-            .Attribute("w:val", std::max(WholeTwips(table.rowEdges[r + 1] - table.Top()) -
-                                             WholeTwips(table.rowEdges[r] - table.Top()) -
-                                             (r == 0 ? WholeTwips(lowered) : 0),
-                                         1))
-            .Attribute("w:hRule", fits[r] ? "exact" : "atLeast")
+            .Attribute("w:val", heights[r].twips)
+            .Attribute("w:hRule", heights[r].grows ? "atLeast" : "exact")
             .End();
         out.Close();
         for (std::size_t c = 0; c < columns;) {

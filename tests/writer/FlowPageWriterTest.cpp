@@ -600,3 +600,74 @@ TEST(FlowPageWriterTest, EntriesOfAContentsPageStayParagraphsOfTheirOwn) {
 
 } // namespace
 } // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// The sum of a table's row heights, in twips, and whether every row is exact.
+struct RowHeights {
+    int twips = 0;
+    bool exact = true;
+};
+
+RowHeights rowHeightsOf(const std::string &xml) {
+    RowHeights rows;
+    for (std::size_t at = xml.find("<w:trHeight "); at != std::string::npos;
+         at = xml.find("<w:trHeight ", at + 1)) {
+        const std::size_t value = xml.find("w:val=\"", at) + 7;
+        rows.twips += std::stoi(xml.substr(value));
+        const std::size_t end = xml.find("/>", at);
+        rows.exact = rows.exact && Contains(xml.substr(at, end - at), "\"exact\"");
+    }
+    return rows;
+}
+
+// A scan's page, its recognised text invisible and so framed at its places: a line at the very
+// top of the page, a grey box and a ruled table of three 20 pt rows at the foot, whose last cell
+// holds a figure in large type, more than its row. The table keeps the PDF's rows, exactly, and
+// ends above the page's foot, as what is framed around it does not move; a frame stands below the
+// body's top (the reader would set one at the top in the flow), and the box floats from a paragraph
+// of the flow (a frame would grow round it).
+TEST(FlowPageWriterTest, AFramedPagesTableAndFramesKeepTheirPlaces) {
+    std::string content = "0.8 g 300 300 200 100 re f 0 g 0.5 w ";
+    for (int x : {72, 200, 330})
+        content += std::to_string(x) + " 62 m " + std::to_string(x) + " 2 l S ";
+    for (int y : {62, 42, 22, 2})
+        content += "72 " + std::to_string(y) + " m 330 " + std::to_string(y) + " l S ";
+    content += "BT 3 Tr /F1 10 Tf 72 785 Td (A line at the top of the page) Tj ET "
+               "BT 3 Tr /F1 10 Tf 76 48 Td (Name) Tj 128 0 Td (Count) Tj ET "
+               "BT 3 Tr /F1 10 Tf 76 28 Td (Apples) Tj 128 0 Td (12) Tj ET "
+               "BT 3 Tr /F1 10 Tf 76 8 Td (Pears) Tj /F1 22 Tf 128 -2 Td (7) Tj ET";
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    const RowHeights rows = rowHeightsOf(xml);
+    EXPECT_TRUE(rows.exact) << xml;
+    EXPECT_LE(rows.twips, 1200) << xml;
+    EXPECT_GT(rows.twips, 1100) << xml;
+    EXPECT_FALSE(Contains(xml, "w:y=\"0\"")) << xml;
+    const std::size_t box = xml.find("<v:");
+    ASSERT_NE(box, std::string::npos) << xml;
+    const std::size_t paragraph = xml.rfind("<w:p>", box);
+    EXPECT_FALSE(Contains(xml.substr(paragraph, box - paragraph), "<w:framePr")) << xml;
+}
+
+// The same table lower, its last row running past the page's foot: it is cut to end above it.
+TEST(FlowPageWriterTest, AFramedPagesTableEndsAboveItsFoot) {
+    std::string content = "0.5 w ";
+    for (int x : {72, 200, 330})
+        content += std::to_string(x) + " 52 m " + std::to_string(x) + " -8 l S ";
+    for (int y : {52, 32, 12, -8})
+        content += "72 " + std::to_string(y) + " m 330 " + std::to_string(y) + " l S ";
+    content += "BT 3 Tr /F1 10 Tf 72 700 Td (Recognised text above the table) Tj ET "
+               "BT 3 Tr /F1 10 Tf 76 38 Td (Name) Tj 128 0 Td (Count) Tj ET "
+               "BT 3 Tr /F1 10 Tf 76 18 Td (Apples) Tj 128 0 Td (12) Tj ET "
+               "BT 3 Tr /F1 10 Tf 76 2 Td (Pears) Tj 128 0 Td (7) Tj ET";
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    const RowHeights rows = rowHeightsOf(xml);
+    EXPECT_TRUE(rows.exact) << xml;
+    EXPECT_LE(rows.twips, 52 * 20) << xml;
+}
+
+} // namespace
+} // namespace quillmark
