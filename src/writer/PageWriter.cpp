@@ -13,6 +13,7 @@
 #include "text/FigureText.h"
 #include "text/LineAssembly.h"
 #include "text/NoBreakSpaces.h"
+#include "text/OneRowSections.h"
 #include "text/OverlappingLines.h"
 #include "text/Sections.h"
 #include "text/TableDetection.h"
@@ -297,6 +298,9 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
         detectColumnRegions(layout.lines);
     else
         DetectColumnsBetweenTables(layout.lines, layout.tables);
+    // Flowing text sets a row of pieces apart on one line with tabs, not in Word columns.
+    if (!fitRuns)
+        JoinOneRowSections(layout.lines);
     AnalyseGaps(layout.lines, records);
     layout.sections = buildSections(layout.lines);
     std::vector<RotatedLine> setApart = TakeOverlappingLines(layout.sections);

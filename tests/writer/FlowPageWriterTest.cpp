@@ -32,6 +32,20 @@ std::string flowWithFonts(const std::string &content, const std::vector<std::str
     return test::ConvertToDocumentXml(test::AssemblePdf(objects), {}, DocumentLayout::Flow);
 }
 
+// A running title whose two parts stand far apart on one line over a paragraph: one paragraph
+// whose second part follows a tab, not two Word columns of a line each (LibreOffice moved a
+// table further down the page to the next one after such a section).
+TEST(FlowPageWriterTest, ThePiecesOfOneRowStayOneLine) {
+    std::string content = "BT /F1 10 Tf 72 740 Td (Survey of mills) Tj ET "
+                          "BT /F1 10 Tf 300 740 Td (Questionnaire, version 2) Tj ET";
+    for (int y = 700; y >= 640; y -= 12)
+        content += "BT /F1 10 Tf 72 " + std::to_string(y) +
+                   " Td (Body text of a plain paragraph that runs over the width.) Tj ET ";
+    const std::string xml = flow(content);
+    EXPECT_FALSE(Contains(xml, "<w:cols")) << xml;
+    EXPECT_TRUE(Contains(xml, "Survey of mills</w:t><w:tab/>")) << xml;
+}
+
 // A heading, a paragraph of three lines whose first line ends in a broken word, and a second
 // paragraph after a larger gap: three Word paragraphs, the word joined with a soft hyphen.
 TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
