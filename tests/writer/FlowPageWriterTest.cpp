@@ -143,6 +143,21 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
     EXPECT_TRUE(Contains(xml, "in X-Ray of")) << xml;
 }
 
+// A producer that sets its hyphens as the Unicode hyphen (U+2010), at line ends and in compounds
+// alike: a word it broke at the line end reads whole, with a soft hyphen; a compound keeps it.
+TEST(FlowPageWriterTest, AUnicodeHyphenAtALineEndJoinsTheWord) {
+    const std::string xml = flowWithFonts(
+        "BT /F1 12 Tf 72 700 Td (The situation is not filled with self\310made and promising "
+        "op\310) "
+        "Tj 0 -14.4 Td (portunities for effective donor intervention at last.) Tj ET",
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
+         "/WinAnsiEncoding /Differences [200 /uni2010] >> >>"});
+    EXPECT_TRUE(Contains(xml, "promising op</w:t><w:softHyphen/><w:t xml:space=\"preserve\">"
+                              "portunities"))
+        << xml;
+    EXPECT_TRUE(Contains(xml, "self\u2010made")) << xml;
+}
+
 // A paragraph's last line, short and mostly code set a point smaller than its text, goes on the
 // paragraph; a smaller line of its own after it does not.
 TEST(FlowPageWriterTest, ALineMostlyOfSmallerCodeGoesOnItsParagraph) {
