@@ -144,7 +144,8 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
 }
 
 // A producer that sets its hyphens as the Unicode hyphen (U+2010), at line ends and in compounds
-// alike: a word it broke at the line end reads whole, with a soft hyphen; a compound keeps it.
+// alike, which many faces lack: it is the hyphen-minus, a word it broke at the line end reads
+// whole, with a soft hyphen, and a compound keeps it.
 TEST(FlowPageWriterTest, AUnicodeHyphenAtALineEndJoinsTheWord) {
     const std::string xml = flowWithFonts(
         "BT /F1 12 Tf 72 700 Td (The situation is not filled with self\310made and promising "
@@ -155,7 +156,7 @@ TEST(FlowPageWriterTest, AUnicodeHyphenAtALineEndJoinsTheWord) {
     EXPECT_TRUE(Contains(xml, "promising op</w:t><w:softHyphen/><w:t xml:space=\"preserve\">"
                               "portunities"))
         << xml;
-    EXPECT_TRUE(Contains(xml, "self\u2010made")) << xml;
+    EXPECT_TRUE(Contains(xml, "self-made")) << xml;
 }
 
 // A paragraph's last line, short and mostly code set a point smaller than its text, goes on the
