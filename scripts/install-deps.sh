@@ -49,9 +49,13 @@ else
 fi
 
 # Stand-ins with the same widths for the Windows CJK font names our documents carry, so that
-# LibreOffice on this machine lays them out as Word does.
-fontconf="$(cd "$(dirname "$0")/.." && pwd)/resources/fontconfig/65-quillmark-windows-fonts.conf"
-if ! cmp -s "$fontconf" /etc/fonts/conf.d/65-quillmark-windows-fonts.conf; then
-    $SUDO install -m 644 "$fontconf" /etc/fonts/conf.d/65-quillmark-windows-fonts.conf
+# LibreOffice on this machine lays them out as Word does. The rule runs before the system's
+# generic ones: run after them, it turned the CJK names they add to "serif" and "sans-serif" into
+# its monospaced stand-ins, and every unknown font with them (the old copy goes).
+fontconf="$(cd "$(dirname "$0")/.." && pwd)/resources/fontconfig/25-quillmark-windows-fonts.conf"
+if [ -e /etc/fonts/conf.d/65-quillmark-windows-fonts.conf ] ||
+    ! cmp -s "$fontconf" /etc/fonts/conf.d/25-quillmark-windows-fonts.conf; then
+    $SUDO rm -f /etc/fonts/conf.d/65-quillmark-windows-fonts.conf
+    $SUDO install -m 644 "$fontconf" /etc/fonts/conf.d/25-quillmark-windows-fonts.conf
     fc-cache -f >/dev/null 2>&1 || true
 fi

@@ -15,7 +15,7 @@ check "cmake --install succeeds" test $? -eq 0
 for file in bin/quillmark-cli bin/quillmark share/applications/quillmark.desktop \
     share/icons/hicolor/scalable/apps/quillmark.svg share/man/man1/quillmark-cli.1.gz \
     share/man/man1/quillmark.1.gz share/quillmark/manual/index.html \
-    share/quillmark/fontconfig/65-quillmark-windows-fonts.conf; do
+    share/quillmark/fontconfig/25-quillmark-windows-fonts.conf; do
     check "installs $file" test -s "$prefix/$file"
 done
 check "nothing written outside the prefix (no /etc)" test ! -e "$prefix/etc"

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace quillmark {
@@ -21,7 +26,7 @@ struct ConfigDeleter {
     void operator()(FcConfig *config) const { FcConfigDestroy(config); }
 };
 
-const char kRule[] = QUILLMARK_SOURCE_DIR "/resources/fontconfig/65-quillmark-windows-fonts.conf";
+const char kRule[] = QUILLMARK_SOURCE_DIR "/resources/fontconfig/25-quillmark-windows-fonts.conf";
 
 // The project's rule ahead of the system's fonts and rules, so that it decides even where an
 // older copy of it is installed.
@@ -97,6 +102,59 @@ TEST(FontStandInRule, ArialNarrowKeepsItsNarrowWidths) {
             << standIn->family << ", U+" << std::hex << static_cast<unsigned>(w.c);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+// The family of the face fontconfig gives `name`.
+std::string matchedFamily(FcConfig *config, const char *name) {
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(config, pattern, &result);
+    FcChar8 *family = nullptr;
+    std::string found;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        found = reinterpret_cast<const char *>(family);
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// The rule as the system runs it: its file among the system's rules, in the order of their names
+// (an installed copy left out), so that it sees the names the generic rules have added.
+TEST(FontStandInRule, GenericAndUnknownNamesKeepTheSystemsFaces) {
+    namespace fs = std::filesystem;
+    const fs::path system = "/etc/fonts";
+    std::ifstream in(system / "fonts.conf");
+    if (!in || !fs::is_directory(system / "conf.d"))
+        GTEST_SKIP() << "no system fontconfig setup";
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string conf = text.str();
+    const fs::path dir = fs::temp_directory_path() / ("rule-order-" + std::to_string(getpid()));
+    fs::create_directories(dir / "conf.d");
+    for (const fs::directory_entry &entry : fs::directory_iterator(system / "conf.d"))
+        if (entry.path().filename().string().find("quillmark") == std::string::npos)
+            fs::create_symlink(fs::canonical(entry.path()),
+                               dir / "conf.d" / entry.path().filename());
+    fs::create_symlink(kRule, dir / "conf.d" / fs::path(kRule).filename());
+    const std::string include = ">conf.d<";
+    const std::size_t at = conf.find(include);
+    ASSERT_NE(at, std::string::npos);
+    conf.replace(at, include.size(), ">" + (dir / "conf.d").string() + "<");
+    std::ofstream(dir / "fonts.conf") << conf;
+
+    std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+    ASSERT_TRUE(FcConfigParseAndLoad(
+        config.get(), reinterpret_cast<const FcChar8 *>((dir / "fonts.conf").c_str()), FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config.get()));
+    for (const char *name : {"serif", "sans-serif", "Gill Sans MT", "Franklin Gothic Book"}) {
+        const std::string family = matchedFamily(config.get(), name);
+        EXPECT_EQ(family.find("CJK"), std::string::npos) << name << " -> " << family;
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace
