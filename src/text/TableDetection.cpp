@@ -2,6 +2,7 @@
 
 #include "text/AcrossRuledTables.h"
 #include "text/AlignedTables.h"
+#include "text/HeadRows.h"
 #include "text/LabelColumns.h"
 #include "text/LineAssembly.h"
 #include "text/RuledTables.h"
@@ -185,6 +186,7 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
         if (!holdsText(lines, table))
             continue;
         AdoptLabelColumn(lines, table);
+        AdoptHeadRow(lines, table);
         carveWithInner(lines, table);
         tables.push_back(std::move(table));
     }

@@ -736,6 +736,35 @@ TEST(TableDetectionTest, RowNamesLeftOfAGridAreItsFirstColumn) {
     EXPECT_EQ(CountOf(beside, "<w:gridCol "), 2u) << beside;
 }
 
+// Column heads set right above a grid whose rules start under them are its first row; a caption
+// there, whose words run over a column's edge or on into the next column a space apart, stays
+// out of it.
+TEST(TableDetectionTest, HeadsAboveTheFirstRuleAreTheTablesFirstRow) {
+    const std::string body = gridRules({72, 200, 328, 456}, {680, 660, 640});
+    std::string cells;
+    const char *figures[2][3] = {{"Apples", "12", "3.50"}, {"Pears", "7", "4.10"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            cells += text(78 + 128 * c, 666 - 20 * r, figures[r][c]);
+    const std::string heads =
+        text(78, 684, "Fruit") + text(206, 684, "Count") + text(334, 684, "Price");
+    const std::string xml = flow(body + cells + heads);
+    EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    EXPECT_EQ(CountOf(xml, "<w:tr>"), 3u) << xml;
+    const std::string words = test::RunText(xml);
+    EXPECT_LT(words.find("Price"), words.find("Apples")) << words;
+
+    // Helvetica 10 pt: "Prices of" is 38.9 pt wide, so the words after it stand a space apart,
+    // over the column's edge at 200.
+    const std::string captions[] = {text(150, 684, "Table 2: prices of the fruit in the market"),
+                                    text(160, 684, "Prices of") +
+                                        text(201.7, 684, "the fruit in the market")};
+    for (const std::string &caption : captions) {
+        const std::string xml = flow(body + cells + caption);
+        EXPECT_EQ(CountOf(xml, "<w:tr>"), 2u) << xml;
+    }
+}
+
 TEST(TableDetectionTest, LayoutsThatAreNoTablesStayText) {
     struct Case {
         const char *name;
