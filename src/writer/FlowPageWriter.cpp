@@ -22,9 +22,6 @@ namespace {
 
 // The gap in lines that sets a page's last paragraphs apart from the text above them.
 constexpr double kFootGapLines = 2.0;
-// Points a framed page's tables leave free above its foot, for the paragraphs of its section
-// breaks and rounding.
-constexpr double kSectionBreaksRoom = 3.0;
 
 // An empty paragraph of exactly `twips` height, holding a column break when asked: the mark that
 // follows a break opens the next column as a line of its paragraph's height, which would lower
@@ -209,12 +206,8 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
     const double start = bottom + gapTwips / kTwipsPerPoint;
     const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostTableLowering);
     MarkupFragment markup;
-    AppendTable(markup, table, columnLeft, lowered, foot - start);
+    bottom = start + AppendTable(markup, table, columnLeft, lowered, foot - start);
     xml.AddSubDoc(markup);
-    bottom =
-        start + (std::isfinite(foot)
-                     ? std::min(TableBoxBottom(table) - TableBoxTop(table) - lowered, foot - start)
-                     : TableSetHeight(table, lowered));
     state.sectionBottom = std::max(state.sectionBottom, bottom);
 }
 
@@ -282,9 +275,9 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
     for (const TextSection &section : layout.sections)
         built.push_back(BuildParagraphs(section, bodySize));
     // Framed, the page keeps its count whatever the reader does: its tables keep the PDF's rows
-    // and end above its foot, with room for the one-twip paragraphs that close its sections, and
-    // above the first frame that starts over them below their first row (text beside the table
-    // starts in its first row), which the reader would move them below.
+    // and end above its foot, and above the first frame that starts over them below their first
+    // row (text beside the table starts in its first row), which the reader would move them
+    // below.
     const double pageEnd = framed && layout.pageHeight > 0
                                ? pageFoot(state, layout)
                                : std::numeric_limits<double>::infinity();
@@ -303,7 +296,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
                         frameLeft + p.columnWidth > left)
                         foot = std::min(foot, top);
                 }
-        return foot - kSectionBreaksRoom;
+        return foot;
     };
     const int count = static_cast<int>(blocks.size());
     for (int b = 0; b < count; ++b) {

@@ -64,13 +64,25 @@ enum class LineEndHyphen {
     Compound, // a compound goes on in a capital or a figure ("IT-" "Services"): it stays, no space
 };
 
+// The length in bytes of the hyphen that ends `text`: a hyphen-minus, or the Unicode hyphen
+// that some producers set at line ends and in compounds alike; 0 for none.
+std::size_t endingHyphenLength(std::string_view text) {
+    constexpr std::string_view kHyphen = "\u2010";
+    if (!text.empty() && text.back() == '-')
+        return 1;
+    if (text.size() >= kHyphen.size() && text.substr(text.size() - kHyphen.size()) == kHyphen)
+        return kHyphen.size();
+    return 0;
+}
+
 LineEndHyphen lineEndHyphen(const std::vector<FlowRun> &runs, std::string_view next) {
     if (runs.empty() || next.empty())
         return LineEndHyphen::None;
     const std::string &text = runs.back().text;
-    if (text.size() < 2 || text.back() != '-')
+    const std::size_t hyphen = endingHyphenLength(text);
+    if (hyphen == 0 || text.size() < hyphen + 1)
         return LineEndHyphen::None;
-    const unsigned char before = static_cast<unsigned char>(text[text.size() - 2]);
+    const unsigned char before = static_cast<unsigned char>(text[text.size() - hyphen - 1]);
     if (!std::isalnum(before) && before < 0x80)
         return LineEndHyphen::None;
     const char c = next.front();
@@ -107,7 +119,7 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
                 std::string &text = runs.back().text;
                 const LineEndHyphen hyphen = lineEndHyphen(runs, line[first]->text);
                 if (hyphen == LineEndHyphen::Breaks) {
-                    text.pop_back();
+                    text.resize(text.size() - endingHyphenLength(text));
                     text += kSoftHyphen;
                 } else if (hyphen == LineEndHyphen::None && !endsWithSoftHyphen(text)) {
                     text += ' ';
@@ -135,9 +147,7 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
                 runs.push_back({&face, runSpacing, std::string()});
             if (tab)
                 runs.back().text += '\t';
-            // The Unicode hyphen, which many faces lack (the reader then sets it wider in another
-            // face), is the hyphen-minus: it reads, looks and breaks alike.
-            runs.back().text += r.text == "\u2010" ? std::string("-") : r.text;
+            runs.back().text += r.text;
         }
     }
     trimTrailingSpaces(runs);

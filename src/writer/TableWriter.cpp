@@ -26,6 +26,9 @@ constexpr int kThickestBorder = 96;
 constexpr int kEmptyLineTwips = 20;
 // Text may end this far below its row, in points, and still fit it.
 constexpr double kRoundingRoom = 0.5;
+// A table cut to its room ends this far above it, in points: the reader still needs room for the
+// one-twip paragraphs that close the page's sections, and rounds.
+constexpr double kCutRoom = 3.0;
 
 void appendBorder(MarkupFragment &out, const char *side, const CellBorder &border) {
     out.Start(side);
@@ -201,21 +204,15 @@ std::vector<RowHeight> rowHeights(const PageTable &table, double lowered) {
     return heights;
 }
 
-// The table's height from its box's top, in points: its rows exactly as the PDF's, or each grown
-// as its text needs.
-double setHeight(const PageTable &table, double lowered, const std::vector<RowHeight> &heights,
-                 bool grown) {
+// The table's height from its box's top, in points, its rows grown as their text needs.
+double grownHeight(const PageTable &table, double lowered, const std::vector<RowHeight> &heights) {
     int more = 0;
     for (const RowHeight &row : heights)
-        more += grown ? row.needed - row.twips : 0;
+        more += row.needed - row.twips;
     return TableBoxBottom(table) - TableBoxTop(table) - lowered + more / kTwipsPerPoint;
 }
 
 } // namespace
-
-double TableSetHeight(const PageTable &table, double lowered) {
-    return setHeight(table, lowered, rowHeights(table, lowered), true);
-}
 
 double TableBoxTop(const PageTable &table) {
     return table.Top() - halfFrame(table, true);
@@ -234,8 +231,8 @@ double TableBoxLeft(const PageTable &table) {
     return table.Left() + halfFrame(table, false);
 }
 
-void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered,
-                 double room) {
+double AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered,
+                   double room) {
     const std::size_t rows = table.rowEdges.size() - 1;
     const std::size_t columns = table.columnEdges.size() - 1;
     // Edges in whole twips first, so that the widths add up to the table's.
@@ -258,14 +255,22 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
     std::vector<RowHeight> heights = rowHeights(table, lowered);
     // A table given a room keeps the PDF's rows exactly, the last ones cut to end within it: what
     // stands at its place around the table must not move, nor the next page.
+    double height = grownHeight(table, lowered, heights);
     if (std::isfinite(room)) {
-        for (RowHeight &row : heights)
+        int twips = 0;
+        for (RowHeight &row : heights) {
             row.grows = false;
-        int over = WholeTwips(setHeight(table, lowered, heights, false) - std::max(room, 0.0));
-        for (std::size_t r = rows; r-- > 0 && over > 0;) {
-            const int cut = std::min(over, heights[r].twips - 1);
-            heights[r].twips -= cut;
-            over -= cut;
+            twips += row.twips;
+        }
+        height = twips / kTwipsPerPoint;
+        if (height > room + kRoundingRoom) {
+            int over = WholeTwips(height - std::max(room, 0.0) + kCutRoom);
+            for (std::size_t r = rows; r-- > 0 && over > 0;) {
+                const int cut = std::min(over, heights[r].twips - 1);
+                heights[r].twips -= cut;
+                over -= cut;
+            }
+            height = std::max(room, 0.0) - kCutRoom;
         }
     }
 
@@ -355,6 +360,7 @@ void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
         out.Close();
     }
     out.Close();
+    return height;
 }
 
 } // namespace quillmark

@@ -18,13 +18,10 @@ constexpr double kMostTableLowering = 3.0;
 // column that holds the table, in points. When the reader starts the table `lowered` points
 // below the PDF's (a paragraph must stand between two tables that touch), its first row is that
 // much lower and shorter. Given a finite `room` in points, every row is exactly as high as the
-// PDF's, the last ones cut so that the table ends within it.
-void AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft, double lowered = 0,
-                 double room = std::numeric_limits<double>::infinity());
-
-// The height, in points, that the reader gives the table started `lowered` points low: the PDF's,
-// and more where a row's text needs it.
-double TableSetHeight(const PageTable &table, double lowered = 0);
+// PDF's, and a table taller than the room has its last rows cut to end a little above it. Returns
+// the height the reader gives the table, in points: rows that grow as their text needs count.
+double AppendTable(MarkupFragment &out, const PageTable &table, double columnLeft,
+                   double lowered = 0, double room = std::numeric_limits<double>::infinity());
 
 // Where the reader draws the table's box, against the PDF's grid: it sets the outer frame's top
 // rule inside the first row, its left rule outside the first column and its bottom rule below the

@@ -144,8 +144,7 @@ TEST(FlowPageWriterTest, KeepsWhatDoesNotReadAsOneParagraphApart) {
 }
 
 // A producer that sets its hyphens as the Unicode hyphen (U+2010), at line ends and in compounds
-// alike, which many faces lack: it is the hyphen-minus, a word it broke at the line end reads
-// whole, with a soft hyphen, and a compound keeps it.
+// alike: a word it broke at the line end reads whole, with a soft hyphen; a compound keeps it.
 TEST(FlowPageWriterTest, AUnicodeHyphenAtALineEndJoinsTheWord) {
     const std::string xml = flowWithFonts(
         "BT /F1 12 Tf 72 700 Td (The situation is not filled with self\310made and promising "
@@ -156,7 +155,7 @@ TEST(FlowPageWriterTest, AUnicodeHyphenAtALineEndJoinsTheWord) {
     EXPECT_TRUE(Contains(xml, "promising op</w:t><w:softHyphen/><w:t xml:space=\"preserve\">"
                               "portunities"))
         << xml;
-    EXPECT_TRUE(Contains(xml, "self-made")) << xml;
+    EXPECT_TRUE(Contains(xml, "self\u2010made")) << xml;
 }
 
 // A paragraph's last line, short and mostly code set a point smaller than its text, goes on the
@@ -681,22 +680,27 @@ TEST(FlowPageWriterTest, AFramedPagesTableAndFramesKeepTheirPlaces) {
     EXPECT_FALSE(Contains(xml.substr(paragraph, box - paragraph), "<w:framePr")) << xml;
 }
 
-// The same table lower, its last row running past the page's foot: it is cut to end above it.
+// A table of recognised text without rules at a scan's foot, whose last row holds a mark set so
+// large that it runs past the page's foot (a corner mark of a form): the table is cut to end above
+// the foot.
 TEST(FlowPageWriterTest, AFramedPagesTableEndsAboveItsFoot) {
-    std::string content = "0.5 w ";
-    for (int x : {72, 200, 330})
-        content += std::to_string(x) + " 52 m " + std::to_string(x) + " -8 l S ";
-    for (int y : {52, 32, 12, -8})
-        content += "72 " + std::to_string(y) + " m 330 " + std::to_string(y) + " l S ";
-    content += "BT 3 Tr /F1 10 Tf 72 700 Td (Recognised text above the table) Tj ET "
-               "BT 3 Tr /F1 10 Tf 76 38 Td (Name) Tj 128 0 Td (Count) Tj ET "
-               "BT 3 Tr /F1 10 Tf 76 18 Td (Apples) Tj 128 0 Td (12) Tj ET "
-               "BT 3 Tr /F1 10 Tf 76 2 Td (Pears) Tj 128 0 Td (7) Tj ET";
+    std::string content = "BT 3 Tr /F1 10 Tf 72 700 Td (Recognised text above the table) Tj ET ";
+    const char *cells[3][3] = {
+        {"Name", "Count", "Price"}, {"Apples", "12", "3.50"}, {"Pears", "7", "4.10"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            content += "BT 3 Tr /F1 10 Tf " + std::to_string(76 + 128 * c) + " " +
+                       std::to_string(50 - 16 * r) + " Td (" + cells[r][c] + ") Tj ET ";
+    content += "BT 3 Tr /F1 10 Tf 76 2 Td (Plums) Tj 128 0 Td (3) Tj 128 0 Td (2.20) Tj "
+               "/F1 60 Tf 60 0 Td (\\267) Tj ET";
     const std::string xml = flow(content);
     ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
     const RowHeights rows = rowHeightsOf(xml);
     EXPECT_TRUE(rows.exact) << xml;
-    EXPECT_LE(rows.twips, 52 * 20) << xml;
+    // The spacer paragraph before the table holds the gap above it.
+    const std::size_t table = xml.find("<w:tbl>");
+    const std::size_t spacer = xml.rfind("w:line=\"", table) + 8;
+    EXPECT_LE(std::stoi(xml.substr(spacer)) + rows.twips, 792 * 20) << xml;
 }
 
 } // namespace
