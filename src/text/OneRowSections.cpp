@@ -3,20 +3,30 @@
 #include "text/LineAssembly.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillmark {
 
 namespace {
 
-// Whether lines [first, end) share one band of the page: some height lies within all of them.
+// Sizes of one row's pieces differ by at most this factor, their baselines by this share of it.
+constexpr double kMostSizeRatio = 1.25;
+constexpr double kBaselineShare = 0.25;
+
+// Whether lines [first, end) are pieces of one row of text: set on one baseline in about one
+// size. A title beside a large figure, or a heading beside a line of other text, keeps its place.
 bool oneRow(const LineList &lines, std::size_t first, std::size_t end) {
-    double top = lines[first].front()->lineTop;
-    double bottom = lines[first].front()->lineBottom;
+    const TextCharRecord &lead = *lines[first].front();
+    double smallest = lead.fontSize, largest = lead.fontSize;
     for (std::size_t k = first + 1; k < end; ++k) {
-        top = std::max(top, lines[k].front()->lineTop);
-        bottom = std::min(bottom, lines[k].front()->lineBottom);
+        const TextCharRecord &head = *lines[k].front();
+        smallest = std::min(smallest, head.fontSize);
+        largest = std::max(largest, head.fontSize);
+        if (std::fabs(head.base - lead.base) >
+            kBaselineShare * std::max(head.fontSize, lead.fontSize))
+            return false;
     }
-    return top < bottom;
+    return smallest > 0 && largest <= kMostSizeRatio * smallest;
 }
 
 // Puts the line and section marks of `head` back to a plain record's.
@@ -50,6 +60,8 @@ void JoinOneRowSections(LineList &lines) {
         LineGroup line;
         for (std::size_t k = first; k < end; ++k) {
             clearMarks(*lines[k].front());
+            // Where the pieces meet, the gap analysis sets a tab or at least a space.
+            lines[k].front()->tabBefore = k > first;
             line.insert(line.end(), lines[k].begin(), lines[k].end());
         }
         std::stable_sort(

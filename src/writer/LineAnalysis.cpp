@@ -73,6 +73,10 @@ void analyseGaps(LineGroup &line, CharacterList &records, int mostTabStops) {
         TextCharRecord &a = *line[i];
         TextCharRecord &b = *line[i + 1];
         const double gap = b.x - a.x - a.width;
+        // Pieces of text that stood apart (marked so when joined into one line) stay words of
+        // their own, however close.
+        const bool apart = b.tabBefore && !IsBlankText(a.text);
+        b.tabBefore = false;
         // A gap of a point or less is never a tab, even where the space width is (near) zero.
         if (gap > kIgnoredGapPoints && gap >= kTabGapSpaces * a.spaceWidth &&
             stopCount < mostTabStops) {
@@ -80,12 +84,12 @@ void analyseGaps(LineGroup &line, CharacterList &records, int mostTabStops) {
                 a.text.clear();
             b.tabBefore = true;
             stops[static_cast<std::size_t>(stopCount++)] = b.x;
-        } else if (gap > kIgnoredGapPoints) {
+        } else if (gap > kIgnoredGapPoints || apart) {
             auto space = std::make_unique<TextCharRecord>(a);
             clearHeadFields(*space);
             space->text = " ";
             space->x = a.x + a.width;
-            space->width = gap;
+            space->width = std::max(gap, 0.0);
             space->charSpacing = (gap - a.spaceWidth) / kSpaceExcessDivisor;
             line.insert(line.begin() + static_cast<std::ptrdiff_t>(i) + 1, space.get());
             records.push_back(std::move(space));

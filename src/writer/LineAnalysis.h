@@ -16,6 +16,8 @@ void SetLineSpaceWidths(LineList &lines);
 // line) and a tab before the right-hand record; a gap above 1 pt becomes an inserted space record
 // whose character spacing makes up the exact width. Inserted records go into `records`, which
 // owns them. Once a line has kMaxTabStops tab stops its further wide gaps become space records.
+// A record marked `tabBefore` beforehand (where pieces of text were joined into one line) gets at
+// least a space before it, however narrow its gap.
 void AnalyseGaps(LineList &lines, CharacterList &records);
 
 // As AnalyseGaps, for a line set in a box of its own, which keeps no tab stops: each of its gaps
