@@ -64,17 +64,7 @@ void AdoptHeadRow(const LineList &lines, PageTable &table) {
     }
     if (headed.size() < std::max<std::size_t>(2, (columns + 1) / 2))
         return;
-    table.rowEdges.insert(table.rowEdges.begin(), headTop - kHeadRoom);
-    for (TableCell &cell : table.cells)
-        ++cell.row;
-    std::vector<TableCell> cells;
-    for (std::size_t c = 0; c < columns; ++c) {
-        TableCell cell;
-        cell.column = static_cast<int>(c);
-        cells.push_back(cell);
-    }
-    cells.insert(cells.end(), table.cells.begin(), table.cells.end());
-    table.cells = std::move(cells);
+    PrependEmptyBand(table, true, headTop - kHeadRoom);
     if (table.headerRows > 0)
         ++table.headerRows;
 }

@@ -70,20 +70,7 @@ void AdoptLabelColumn(const LineList &lines, PageTable &table) {
     const auto count = static_cast<std::size_t>(std::count(labelled.begin(), labelled.end(), true));
     if (count < std::max<std::size_t>(2, (rows + 1) / 2))
         return;
-    table.columnEdges.insert(table.columnEdges.begin(), labelLeft - kLabelRoom);
-    for (TableCell &cell : table.cells)
-        ++cell.column;
-    std::vector<TableCell> cells;
-    for (std::size_t r = 0; r < rows; ++r) {
-        TableCell cell;
-        cell.row = static_cast<int>(r);
-        cells.push_back(cell);
-    }
-    cells.insert(cells.end(), table.cells.begin(), table.cells.end());
-    std::stable_sort(cells.begin(), cells.end(), [](const TableCell &a, const TableCell &b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-    table.cells = std::move(cells);
+    PrependEmptyBand(table, false, labelLeft - kLabelRoom);
 }
 
 } // namespace quillmark

@@ -80,6 +80,26 @@ void SetLineExtents(LineGroup &line, int index) {
     head.lineWidth = &end != &head ? end.x - head.x + end.width : head.width;
 }
 
+void ClearHeadFields(TextCharRecord &r) {
+    const TextCharRecord fresh;
+    r.lineWidth = fresh.lineWidth;
+    r.sectFlag = fresh.sectFlag;
+    r.columnCount = fresh.columnCount;
+    r.regions = fresh.regions;
+    r.lineIndex = fresh.lineIndex;
+    r.lineAbove = fresh.lineAbove;
+    r.columnLeft = fresh.columnLeft;
+    r.columnLefts = fresh.columnLefts;
+    r.columnRights = fresh.columnRights;
+    r.columnWidths = fresh.columnWidths;
+    r.columnSpaces = fresh.columnSpaces;
+    r.lineTop = fresh.lineTop;
+    r.lineBottom = fresh.lineBottom;
+    r.lineTop2 = fresh.lineTop2;
+    r.tabCount = fresh.tabCount;
+    r.tabStops = fresh.tabStops;
+}
+
 LineList buildPageLines(const CharacterList &records) {
     LineList lines;
     std::size_t i = 0;

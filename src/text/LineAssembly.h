@@ -12,6 +12,10 @@ namespace quillmark {
 // stays in the line but shows nothing). The records stay owned by `records`.
 LineList buildPageLines(const CharacterList &records);
 
+// Clears what a record carries as a line, column, region or section head, so that a former head
+// (of a line joined to another, or copied for an inserted space) is not taken for one.
+void ClearHeadFields(TextCharRecord &r);
+
 // Sets the line head's extents from the line's records (sorted left to right) and its index:
 // lineIndex, lineTop, lineBottom, lineTop2 and lineWidth.
 void SetLineExtents(LineGroup &line, int index);

@@ -11,7 +11,7 @@ namespace {
 
 // Sizes of one row's pieces differ by at most this factor, their baselines by this share of it.
 constexpr double kMostSizeRatio = 1.25;
-constexpr double kBaselineShare = 0.25;
+constexpr double kSameBaselineShare = 0.25;
 
 // Whether lines [first, end) are pieces of one row of text: set on one baseline in about one
 // size. A title beside a large figure, or a heading beside a line of other text, keeps its place.
@@ -23,20 +23,10 @@ bool oneRow(const LineList &lines, std::size_t first, std::size_t end) {
         smallest = std::min(smallest, head.fontSize);
         largest = std::max(largest, head.fontSize);
         if (std::fabs(head.base - lead.base) >
-            kBaselineShare * std::max(head.fontSize, lead.fontSize))
+            kSameBaselineShare * std::max(head.fontSize, lead.fontSize))
             return false;
     }
     return smallest > 0 && largest <= kMostSizeRatio * smallest;
-}
-
-// Puts the line and section marks of `head` back to a plain record's.
-void clearMarks(TextCharRecord &head) {
-    const TextCharRecord fresh;
-    head.sectFlag = fresh.sectFlag;
-    head.columnCount = fresh.columnCount;
-    head.regions = fresh.regions;
-    head.lineIndex = fresh.lineIndex;
-    head.lineWidth = fresh.lineWidth;
 }
 
 } // namespace
@@ -59,7 +49,7 @@ void JoinOneRowSections(LineList &lines) {
         const bool opensSection = lines[first].front()->sectFlag != 0;
         LineGroup line;
         for (std::size_t k = first; k < end; ++k) {
-            clearMarks(*lines[k].front());
+            ClearHeadFields(*lines[k].front());
             // Where the pieces meet, the gap analysis sets a tab or at least a space.
             lines[k].front()->tabBefore = k > first;
             line.insert(line.end(), lines[k].begin(), lines[k].end());

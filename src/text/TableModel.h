@@ -2,6 +2,7 @@
 
 #include "text/TextCharRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -89,5 +90,23 @@ struct PageTable {
     double Top() const { return rowEdges.front(); }
     double Bottom() const { return rowEdges.back(); }
 };
+
+// Puts a first row (`row`) or column of empty cells without borders in front of the table's grid,
+// from `edge` to its old first edge, for text found beside the grid that belongs to it.
+inline void PrependEmptyBand(PageTable &table, bool row, double edge) {
+    std::vector<double> &edges = row ? table.rowEdges : table.columnEdges;
+    const std::size_t across = (row ? table.columnEdges : table.rowEdges).size() - 1;
+    edges.insert(edges.begin(), edge);
+    for (TableCell &cell : table.cells)
+        ++(row ? cell.row : cell.column);
+    std::vector<TableCell> cells(across);
+    for (std::size_t k = 0; k < across; ++k)
+        (row ? cells[k].column : cells[k].row) = static_cast<int>(k);
+    cells.insert(cells.end(), table.cells.begin(), table.cells.end());
+    std::stable_sort(cells.begin(), cells.end(), [](const TableCell &a, const TableCell &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    table.cells = std::move(cells);
+}
 
 } // namespace quillmark

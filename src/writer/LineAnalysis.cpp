@@ -1,5 +1,6 @@
 #include "writer/LineAnalysis.h"
 
+#include "text/LineAssembly.h"
 #include "text/TextUtil.h"
 
 #include <array>
@@ -18,28 +19,6 @@ constexpr double kIgnoredGapPoints = 1.0;
 constexpr double kSpaceExcessDivisor = 10.0;
 // Narrower spaces do not set a line's space width (the capture estimate stays).
 constexpr double kMinLineSpaceWidth = 1.0;
-
-// Clears what a record carries as a line, column, region or section head, so that a copy of a
-// head made for an inserted space is not taken for a second head.
-void clearHeadFields(TextCharRecord &r) {
-    const TextCharRecord fresh;
-    r.lineWidth = fresh.lineWidth;
-    r.sectFlag = fresh.sectFlag;
-    r.columnCount = fresh.columnCount;
-    r.regions = fresh.regions;
-    r.lineIndex = fresh.lineIndex;
-    r.lineAbove = fresh.lineAbove;
-    r.columnLeft = fresh.columnLeft;
-    r.columnLefts = fresh.columnLefts;
-    r.columnRights = fresh.columnRights;
-    r.columnWidths = fresh.columnWidths;
-    r.columnSpaces = fresh.columnSpaces;
-    r.lineTop = fresh.lineTop;
-    r.lineBottom = fresh.lineBottom;
-    r.lineTop2 = fresh.lineTop2;
-    r.tabCount = fresh.tabCount;
-    r.tabStops = fresh.tabStops;
-}
 
 void markVerticalOffsets(LineGroup &line) {
     double tallest = 0;
@@ -86,7 +65,7 @@ void analyseGaps(LineGroup &line, CharacterList &records, int mostTabStops) {
             stops[static_cast<std::size_t>(stopCount++)] = b.x;
         } else if (gap > kIgnoredGapPoints || apart) {
             auto space = std::make_unique<TextCharRecord>(a);
-            clearHeadFields(*space);
+            ClearHeadFields(*space);
             space->text = " ";
             space->x = a.x + a.width;
             space->width = std::max(gap, 0.0);
