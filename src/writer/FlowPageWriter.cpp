@@ -206,9 +206,14 @@ void writeTable(PageWriterState &state, CMarkup &xml, const Placed &item, double
     const double start = bottom + gapTwips / kTwipsPerPoint;
     const double lowered = std::clamp(start - TableBoxTop(table), 0.0, kMostTableLowering);
     MarkupFragment markup;
-    bottom = start + AppendTable(markup, table, columnLeft, lowered, foot - start);
+    const double height = AppendTable(markup, table, columnLeft, lowered, foot - start);
     xml.AddSubDoc(markup);
-    state.sectionBottom = std::max(state.sectionBottom, bottom);
+    // What follows keeps its place from the PDF's rows; rows that may grow count where the text
+    // must end on the page.
+    bottom = start + (std::isfinite(foot)
+                          ? height
+                          : std::min(height, TableBoxBottom(table) - TableBoxTop(table) - lowered));
+    state.sectionBottom = std::max(state.sectionBottom, start + height);
 }
 
 // Where the page's foot begins: the last paragraphs of its last section that start in the
