@@ -20,6 +20,8 @@ constexpr double kCrossingGapEms = 0.5;
 constexpr std::size_t kLeastEdges = 3;
 // Heads over the columns stand at most this far (points) above the top rule.
 constexpr double kHeadReach = 40.0;
+// A row is at least this high (points).
+constexpr double kLeastRow = 4.0;
 // Most rules tried as the bottom of one top rule's table.
 constexpr std::size_t kMostTries = 64;
 
@@ -85,8 +87,9 @@ struct Edge {
 };
 
 // The table between lines `first` and `last` of `lines across`, ascending, or false.
-bool tableBetween(const LineList &text, const std::vector<Across> &across, std::size_t first,
-                  std::size_t last, PageTable &table) {
+bool tableBetween(const LineList &text, const std::vector<Across> &across,
+                  const std::vector<FilledBox> &boxes, std::size_t first, std::size_t last,
+                  PageTable &table) {
     const Across &top = across[first];
     std::vector<Edge> edges;
     for (std::size_t k = first; k <= last; ++k) {
@@ -104,6 +107,22 @@ bool tableBetween(const LineList &text, const std::vector<Across> &across, std::
     // A double rule's outer line bounds the table.
     edges.front().position = edges.front().lines.front()->position;
     edges.back().position = edges.back().lines.back()->position;
+    // A background as wide as the rules that runs a row past the outer ones bounds the table:
+    // the rules part its inner rows, and the shading alone its head and foot rows.
+    for (const FilledBox &box : boxes) {
+        if (box.white || std::fabs(box.left - top.from) > kRulesMeet ||
+            std::fabs(box.right - top.to) > kRulesMeet ||
+            box.top > edges.front().position + kSameRuleEdge ||
+            box.bottom < edges.back().position - kSameRuleEdge ||
+            box.top < edges.front().position - kHeadReach ||
+            box.bottom > edges.back().position + kHeadReach)
+            continue;
+        if (box.top < edges.front().position - kLeastRow)
+            edges.insert(edges.begin(), Edge{box.top, {}});
+        if (box.bottom > edges.back().position + kLeastRow)
+            edges.push_back(Edge{box.bottom, {}});
+        break;
+    }
     LineList band;
     const double head = edges.front().position - kHeadReach;
     if (!linesWithin(text, top.from, top.to, head, edges.front().position, edges.back().position,
@@ -204,7 +223,7 @@ std::vector<PageTable> FindAcrossRuledTables(const LineList &lines, const PageRu
             if (!sameLength(across[last], across[first]))
                 continue;
             ++tries;
-            if (tableBetween(lines, across, first, last, table)) {
+            if (tableBetween(lines, across, rules.boxes, first, last, table)) {
                 end = last;
                 break;
             }
