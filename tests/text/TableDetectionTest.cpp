@@ -768,18 +768,10 @@ TEST(TableDetectionTest, HeadsAboveTheFirstRuleAreTheTablesFirstRow) {
 // A shaded table whose white rules across only part its inner rows: its head and foot rows,
 // which the shading alone bounds, are rows of the table too.
 TEST(TableDetectionTest, AShadedTablesHeadAndFootBeyondItsRulesAreItsRows) {
-    std::string content = "0.8 g 72 620 384 80 re f 1 G 0.5 w ";
-    for (int y : {680, 660, 640})
-        content += line(72, y, 456, y);
-    content += "0 g ";
-    const char *rows[4][3] = {{"Fruit", "Count", "Price"},
-                              {"Apples", "12", "3.50"},
-                              {"Pears", "7", "4.10"},
-                              {"Total", "19", "7.60"}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            content += text(78 + 128 * c, 686 - 20 * r, rows[r][c]);
-    const std::string xml = flow(content);
+    std::string content = "0.8 g 70 634 340 78 re f 1 G 0.5 w ";
+    for (int y : {692, 672, 652})
+        content += line(70, y, 410, y);
+    const std::string xml = flow(content + "0 g " + itemRows(20));
     EXPECT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
     EXPECT_EQ(CountOf(xml, "<w:tr>"), 4u) << xml;
 }
