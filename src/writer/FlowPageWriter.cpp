@@ -23,18 +23,23 @@ namespace {
 // The gap in lines that sets a page's last paragraphs apart from the text above them.
 constexpr double kFootGapLines = 2.0;
 
+// The w:pPr of an empty paragraph exactly `twips` high (at least one), its mark at a point's size.
+void appendSpacerProperties(MarkupFragment &out, int twips) {
+    out.Start("w:pPr").Open();
+    AppendExactSpacing(out, 0, std::max(twips, 1));
+    out.Start("w:rPr").Open();
+    out.Start("w:sz").Attribute("w:val", "2").End();
+    out.Close();
+    out.Close();
+}
+
 // An empty paragraph of exactly `twips` height, holding a column break when asked: the mark that
 // follows a break opens the next column as a line of its paragraph's height, which would lower
 // all that column's text, so the break gets a paragraph one twip high.
 void writeSpacer(CMarkup &xml, int twips, bool columnBreak = false) {
     MarkupFragment markup;
     markup.Start("w:p").Open();
-    markup.Start("w:pPr").Open();
-    AppendExactSpacing(markup, 0, std::max(twips, 1));
-    markup.Start("w:rPr").Open();
-    markup.Start("w:sz").Attribute("w:val", "2").End();
-    markup.Close();
-    markup.Close();
+    appendSpacerProperties(markup, twips);
     if (columnBreak) {
         markup.Start("w:r").Open();
         markup.Start("w:br").Attribute("w:type", "column").End();
@@ -159,22 +164,11 @@ TablePlace placeOf(const std::vector<TextSection> &sections, const PageTable &ta
 
 namespace {
 
-// Where the reader starts the paragraph's first exact line, in points from the page's top.
-double paragraphTop(const FlowParagraph &p) {
-    const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
-    return LineBaseline(*p.lines.front()->front()) - kBaselineShare * linePoints;
-}
-
 // A spacer paragraph `twips` high that holds the page's floating graphics, if not yet written.
 void writeGraphicsSpacer(PageWriterState &state, CMarkup &xml, int twips,
                          const std::function<void(CMarkup &)> &floatingRuns) {
     MarkupFragment spacer;
-    spacer.Start("w:pPr").Open();
-    AppendExactSpacing(spacer, 0, twips);
-    spacer.Start("w:rPr").Open();
-    spacer.Start("w:sz").Attribute("w:val", "2").End();
-    spacer.Close();
-    spacer.Close();
+    appendSpacerProperties(spacer, twips);
     xml.AddElement("w:p");
     xml.EnterElement();
     xml.AddSubDoc(spacer);
@@ -295,7 +289,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
         for (const auto &columns : built)
             for (const ColumnParagraphs &column : columns)
                 for (const FlowParagraph &p : column) {
-                    const double top = paragraphTop(p);
+                    const double top = FlowParagraphTop(p);
                     const double frameLeft = p.lines.front()->front()->columnLeft;
                     if (top > table.rowEdges[1] && frameLeft < right &&
                         frameLeft + p.columnWidth > left)
@@ -389,7 +383,7 @@ void ComposeFlowPage(PageWriterState &state, int pageNumber, PageLayout &layout,
             currentColumn = item.column;
             const int lineTwips = std::max(WholeTwips(p.pitch), 1);
             const double linePoints = lineTwips / kTwipsPerPoint;
-            const double top = paragraphTop(p);
+            const double top = FlowParagraphTop(p);
             const ParagraphFit fit = FitFlowParagraph(p);
             MarkupFragment properties;
             if (n >= framedFrom) {

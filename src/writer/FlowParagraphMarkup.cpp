@@ -3,6 +3,7 @@
 #include "text/TextUtil.h"
 #include "writer/GlyphAdvances.h"
 #include "writer/MarkupFragment.h"
+#include "writer/PageWriter.h"
 #include "writer/ParagraphFit.h"
 #include "writer/ParagraphWriter.h"
 #include "writer/WordUnits.h"
@@ -261,6 +262,11 @@ void AppendFlowParagraphProperties(MarkupFragment &out, const FlowParagraph &p,
     AppendRunFace(out, head);
     out.Close();
     out.Close();
+}
+
+double FlowParagraphTop(const FlowParagraph &p) {
+    const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
+    return LineBaseline(*p.lines.front()->front()) - kBaselineShare * linePoints;
 }
 
 ParagraphFit FitFlowParagraph(const FlowParagraph &p) {

@@ -12,6 +12,10 @@ class MarkupFragment;
 // by both functions below.
 ParagraphFit FitFlowParagraph(const FlowParagraph &p);
 
+// Where the reader starts the paragraph's first line, set at the exact height of its pitch, in
+// points from the page's top.
+double FlowParagraphTop(const FlowParagraph &p);
+
 // The w:pPr of a flowing paragraph: heading style, tab stops, spacing before and an exact line
 // height (twips), indents (the right one as fitted), alignment and the paragraph mark's face, in
 // the file format's order. With `frame`, the paragraph stands at that place on the page, out of

@@ -99,11 +99,8 @@ double setCellContent(MarkupFragment *out, const PageTable &table, const TableCe
         const PageTable *table = nullptr;
     };
     std::vector<Item> items;
-    for (const FlowParagraph &p : paragraphs) {
-        const TextCharRecord &head = *p.lines.front()->front();
-        const double linePoints = std::max(WholeTwips(p.pitch), 1) / kTwipsPerPoint;
-        items.push_back({LineBaseline(head) - kBaselineShare * linePoints, &p, nullptr});
-    }
+    for (const FlowParagraph &p : paragraphs)
+        items.push_back({FlowParagraphTop(p), &p, nullptr});
     for (const PageTable &inner : cell.tables)
         items.push_back({TableBoxTop(inner), nullptr, &inner});
     std::stable_sort(items.begin(), items.end(),
