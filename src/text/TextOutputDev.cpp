@@ -158,6 +158,8 @@ void TextOutputDev::startPage(int, GfxState *state, XRef *xref) {
     lastFont_.reset();
     fontStyles_.clear();
     nameStyles_.clear();
+    lastTextScript_ = nullptr;
+    textScripts_.clear();
 }
 
 void TextOutputDev::endPage() {
@@ -263,18 +265,26 @@ const FontNameStyle &TextOutputDev::fontNameStyle(const std::shared_ptr<GfxFont>
     // A CJK font's script picks the stand-in of an unknown face: its character collection tells
     // it, else each character's own script, so that the Latin figures a Chinese font happens to
     // set first do not decide for all its Han text.
-    if (font != lastFont_) {
+    if (font != lastFont_ || !lastTextScript_) {
         lastFont_ = font;
         fontStyles_.clear();
         lastCollectionScript_ = {};
+        lastTextScript_ = &textScripts_[font && font->getName() ? *font->getName() : std::string()];
         if (font && font->isCIDFont()) {
             const GooString *collection = static_cast<GfxCIDFont &>(*font).getCollection();
             lastCollectionScript_ =
                 ScriptOfCollection(collection ? collection->toStr() : std::string());
         }
     }
-    const std::string_view script =
-        lastCollectionScript_.empty() ? ScriptOfText(text) : lastCollectionScript_;
+    std::string_view script = lastCollectionScript_;
+    if (script.empty()) {
+        // Punctuation takes the script of the font's other text on the page.
+        script = ScriptOfText(text);
+        if (!script.empty())
+            *lastTextScript_ = script;
+        else
+            script = ScriptOfNeutralText(text, *lastTextScript_);
+    }
     for (const auto &[known, style] : fontStyles_)
         if (known == script)
             return *style;

@@ -112,6 +112,9 @@ private:
     std::string_view lastCollectionScript_; // of lastFont_; empty when its collection tells none
     // lastFont_'s styles by script: a font's text keeps to a few scripts, and alternates.
     std::vector<std::pair<std::string_view, const FontNameStyle *>> fontStyles_;
+    // The script of the last lettered text per font name, for its punctuation.
+    std::unordered_map<std::string, std::string_view> textScripts_;
+    std::string_view *lastTextScript_ = nullptr; // lastFont_'s entry
 };
 
 } // namespace quillmark

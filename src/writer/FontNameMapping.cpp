@@ -481,6 +481,24 @@ std::string_view ScriptOfText(std::string_view text) {
     return han ? "zh-CN" : "";
 }
 
+std::string_view ScriptOfNeutralText(std::string_view text, std::string_view fontScript) {
+    bool cjkMark = false;
+    for (std::size_t pos = 0, length = 0; pos < text.size(); pos += length) {
+        const char32_t c = decodeAt(text, pos, length);
+        const bool letter =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F);
+        if (letter) // or figure
+            return {};
+        // Ideographic punctuation and the full-width forms.
+        cjkMark = cjkMark || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65) ||
+                  (c >= 0xFFE0 && c <= 0xFFEE);
+    }
+    if (!fontScript.empty())
+        return fontScript;
+    return cjkMark ? "zh-CN" : "";
+}
+
 std::string MapFontName(const InstalledFontList &fonts, std::string_view pdfName,
                         std::string_view script) {
     if (fonts.Empty())

@@ -68,6 +68,10 @@ std::string_view StripSubsetTag(std::string_view name);
 // it): "ja", "ko", "zh-CN", "zh-TW"; empty when unknown or not CJK.
 std::string_view ScriptOfCollection(std::string_view collection);
 std::string_view ScriptOfText(std::string_view text);
+// The script of text without letters or figures (punctuation, symbols) set in a font whose other
+// text is of `fontScript`: that script, since a CJK font's commas and quotes are full-width
+// marks of its own; else Chinese for ideographic punctuation; empty for letters or none.
+std::string_view ScriptOfNeutralText(std::string_view text, std::string_view fontScript);
 
 // The Word font name for a PDF font name: the installed family with the same cleaned name, else a
 // fixed table aimed at Chinese fonts, else, for a CJK face (by `script`, or by the letters of its

@@ -18,10 +18,37 @@ namespace {
 constexpr double kMostSpacingEms = 4.0;
 constexpr double kLeastScaleShare = 0.5;
 constexpr double kPercent = 100.0;
+// The next character starts this far into a character's own advance when the PDF overlaps them.
+constexpr double kOverlapShare = 0.8;
 
 // The font size the run writer writes, in points.
 double writtenFontPoints(const TextCharRecord &r) {
     return WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
+}
+
+// True for an opening quote or bracket. CJK type sets one back into the cell of the character
+// before it, its glyph standing in the right half of its own cell.
+bool opensQuoteOrBracket(const TextCharRecord &r) {
+    char32_t c = 0;
+    if (DecodeUtf8(r.text, 0, c) == 0)
+        return false;
+    switch (c) {
+    case U'\u2018':
+    case U'\u201C':
+    case U'\u3008':
+    case U'\u300A':
+    case U'\u300C':
+    case U'\u300E':
+    case U'\u3010':
+    case U'\u3014':
+    case U'\u3016':
+    case U'\uFF08':
+    case U'\uFF3B':
+    case U'\uFF5B':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A tab is written before a record only when it has something to show.
@@ -74,7 +101,11 @@ void fitLine(const LineGroup &line, GlyphAdvances &advances) {
             continue;
         }
         double written = *natural;
-        if (room < written) {
+        // A mark set back into this character's cell takes the shortfall itself: squeezed, the
+        // character would look narrow, the mark hardly shows it.
+        const bool yieldsToMark =
+            followed && opensQuoteOrBracket(*line[i + 1]) && room < kOverlapShare * r.advance;
+        if (room < written && !yieldsToMark) {
             // LibreOffice drops negative spacing on the last character of a run: a run that must
             // be narrower is scaled down instead (whole percent, never below half its scale),
             // and spacing makes up the rest.

@@ -409,24 +409,27 @@ TEST_F(TextCapture, SpaceEstimateIsHalvedWhenOnlyCidFontsAreAtHand) {
 
 TEST_F(TextCapture, EachCharacterOfAFontOfNoKnownCollectionPicksItsScriptsStandIn) {
     // An unknown CID font with an Identity collection that sets a figure before its Han text:
-    // the figure takes the default face, the Han character a Chinese serif face.
+    // the figure takes the default face, the Han character a Chinese serif face, and so do the
+    // font's quotes after it and its full-width comma anywhere.
     fonts_ = InstalledFontList{std::vector<std::string>{"Arial", "Noto Serif CJK SC"}};
     const std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                              "/CMapName /Test def\n/CMapType 2 def\n1 begincodespacerange\n"
-                             "<0000> <FFFF>\nendcodespacerange\n2 beginbfchar\n<0001> <0032>\n"
-                             "<0002> <4E2D>\nendbfchar\nendcmap\nCMapName currentdict /CMap "
-                             "defineresource pop\nend\nend";
+                             "<0000> <FFFF>\nendcodespacerange\n4 beginbfchar\n<0001> <0032>\n"
+                             "<0002> <4E2D>\n<0003> <201C>\n<0004> <FF0C>\nendbfchar\nendcmap\n"
+                             "CMapName currentdict /CMap defineresource pop\nend\nend";
     const auto records = Capture(MakeTextPdf(
-        {"BT /F1 10 Tf 72 700 Td <000100020001> Tj ET"}, "/F1 5 0 R",
+        {"BT /F1 10 Tf 72 700 Td <00040001000200030001> Tj ET"}, "/F1 5 0 R",
         {"<< /Type /Font /Subtype /Type0 /BaseFont /NEU-BZ-Regular /Encoding /Identity-H "
          "/DescendantFonts [6 0 R] /ToUnicode 7 0 R >>",
          "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /NEU-BZ-Regular /CIDSystemInfo "
          "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 1000 >>",
          Stream(cmap)}));
-    ASSERT_EQ(Texts(records), (std::vector<std::string>{"2", "\xE4\xB8\xAD", "2"}));
-    EXPECT_EQ(records[0]->fontName, "Calibri");
-    EXPECT_EQ(records[1]->fontName, "Noto Serif CJK SC");
-    EXPECT_EQ(records[2]->fontName, "Calibri");
+    ASSERT_EQ(Texts(records),
+              (std::vector<std::string>{"\xEF\xBC\x8C", "2", "\xE4\xB8\xAD", "\xE2\x80\x9C", "2"}));
+    const std::vector<std::string> faces = {"Noto Serif CJK SC", "Calibri", "Noto Serif CJK SC",
+                                            "Noto Serif CJK SC", "Calibri"};
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        EXPECT_EQ(records[i]->fontName, faces[i]) << i;
 }
 
 TEST_F(TextCapture, ActualTextSpansKeepTheirGlyphsAtTheOpenWord) {

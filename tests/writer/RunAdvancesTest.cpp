@@ -1,4 +1,5 @@
 #include "writer/RunAdvances.h"
+#include "text/Utf8.h"
 #include "writer/GlyphAdvances.h"
 #include "writer/WordUnits.h"
 
@@ -71,10 +72,11 @@ std::vector<double> wordStarts(const LineGroup &line, GlyphAdvances &font) {
         starts.push_back(pen);
         const double scale = WholePercent(r->horizScale) / 100.0;
         const double spacing = std::round(r->charSpacing * 200) / kTwipsPerPoint;
-        for (const char c : r->text)
-            pen += *font.EmAdvance(r->fontName, false, false, static_cast<unsigned char>(c)) *
-                       r->fontSize * scale +
-                   spacing;
+        for (std::size_t at = 0; at < r->text.size();) {
+            char32_t c = 0;
+            at += DecodeUtf8(r->text, at, c);
+            pen += *font.EmAdvance(r->fontName, false, false, c) * r->fontSize * scale + spacing;
+        }
     }
     return starts;
 }
@@ -140,6 +142,16 @@ TEST(RunAdvancesTest, OverlappingRecordIsNotSquashedBeyondHalfItsWidth) {
     FitRunAdvances(line.sections, font);
     EXPECT_EQ(WholePercent(line.line[0]->horizScale), 50);
     EXPECT_EQ(line.line[0]->charSpacing, 0.0);
+}
+
+TEST(RunAdvancesTest, AQuoteSetBackIntoTheCellBeforeItTakesTheShortfall) {
+    // CJK type sets an opening quote half an em back: the character before it keeps its width.
+    Line line({{"m", 10, 10}, {"\xE2\x80\x9C", 15, 10}, {"m", 25, 10}});
+    line.line[0]->advance = line.line[1]->advance = 10;
+    HalfEmFont font;
+    FitRunAdvances(line.sections, font);
+    EXPECT_EQ(WholePercent(line.line[0]->horizScale), 100);
+    EXPECT_NEAR(wordStarts(line.line, font)[2], 25, 0.5 / kTwipsPerPoint);
 }
 
 // The stand-ins this system uses for Word's fonts: Liberation and Carlito, installed with the
