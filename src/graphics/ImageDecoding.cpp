@@ -1,5 +1,6 @@
 // Image streams of the PDF core to pixels (or to their embedded JPEG bytes).
 #include "graphics/ImageDecoding.h"
+#include "graphics/ScreenColour.h"
 
 #include <GfxState.h>
 #include <Stream.h>
@@ -72,17 +73,12 @@ void SkipImageData(Stream *str, int width, int height, int components, int bits)
 
 namespace {
 
-// Samples that end in DeviceCMYK, directly or through a palette.
+// Samples that end in DeviceCMYK and can be read as CMYK rows.
 bool endsInDeviceCmyk(GfxImageColorMap *colorMap) {
-    GfxColorSpace *space = colorMap->getColorSpace();
-    if (space->getMode() == csIndexed)
-        space = static_cast<GfxIndexedColorSpace *>(space)->getBase();
-    return space && space->getMode() == csDeviceCMYK && colorMap->useCMYKLine();
+    return EndsInDeviceCmyk(colorMap->getColorSpace()) && colorMap->useCMYKLine();
 }
 
-// One row to RGB bytes. DeviceCMYK takes the conversion the PDF format defines,
-// R = 1 - min(1, C + K), as MuPDF renders it; Poppler's table imitates a press instead and
-// turns bright cyan into a dull blue.
+// One row to RGB bytes, DeviceCMYK as ScreenRgb converts it.
 void rowToRgb(GfxImageColorMap *colorMap, bool cmyk, unsigned char *line, unsigned char *rgb,
               int width, std::vector<unsigned char> &scratch) {
     if (!cmyk) {

@@ -3,6 +3,7 @@
 
 #include "graphics/ImageDecoding.h"
 #include "graphics/ImagePostProcessing.h"
+#include "graphics/ScreenColour.h"
 #include "graphics/ShadingRenderer.h"
 
 #include <Gfx.h>
@@ -132,9 +133,7 @@ void ImageOutputDev::addImage(GfxState *state, QImage pixels, std::string jpeg, 
 
 void ImageOutputDev::drawImageMask(GfxState *state, Object *, Stream *str, int width, int height,
                                    bool invert, bool, bool) {
-    GfxRGB fill;
-    state->getFillRGB(&fill);
-    QImage pixels = DecodeStencil(str, width, height, invert, toRgb(fill));
+    QImage pixels = DecodeStencil(str, width, height, invert, toRgb(ScreenFillRgb(state)));
     if (!pixels.isNull())
         addImage(state, withFillOpacity(state, std::move(pixels)), {}, width, height, true);
 }
@@ -191,8 +190,7 @@ void ImageOutputDev::drawSoftMaskedImage(GfxState *state, Object *, Stream *str,
     int matte[3];
     const int *matteRgb = nullptr;
     if (const GfxColor *matteColour = maskColorMap->getMatteColor()) {
-        GfxRGB rgb;
-        colorMap->getColorSpace()->getRGB(matteColour, &rgb);
+        const GfxRGB rgb = ScreenRgb(colorMap->getColorSpace(), *matteColour);
         matte[0] = colToByte(rgb.r);
         matte[1] = colToByte(rgb.g);
         matte[2] = colToByte(rgb.b);
@@ -275,9 +273,7 @@ bool ImageOutputDev::axialShadedFill(GfxState *state, GfxAxialShading *shading, 
     for (int i = 0; i < kShadingColourSamples; ++i) {
         GfxColor colour;
         shading->getColor(t0 + (t1 - t0) * i / (kShadingColourSamples - 1), &colour);
-        GfxRGB rgb;
-        shading->getColorSpace()->getRGB(&colour, &rgb);
-        gradient.colours.push_back(toRgb(rgb));
+        gradient.colours.push_back(toRgb(ScreenRgb(shading->getColorSpace(), colour)));
     }
     const double *ctm = state->getCTM();
     bool invertible = false;
@@ -303,11 +299,7 @@ bool ImageOutputDev::gouraudTriangleShadedFill(GfxState *state,
     if (count <= 0 || count > kMaxShadedTriangles)
         return count > 0 ? false : true; // an enormous mesh: the interpreter draws it
     GfxColorSpace *space = shading->getColorSpace();
-    const auto colourOf = [&](const GfxColor &colour) {
-        GfxRGB rgb;
-        space->getRGB(&colour, &rgb);
-        return toRgb(rgb);
-    };
+    const auto colourOf = [&](const GfxColor &colour) { return toRgb(ScreenRgb(space, colour)); };
     // Corners in device space.
     std::vector<ShadedTriangle> triangles(static_cast<std::size_t>(count));
     double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;

@@ -2,6 +2,7 @@
 #include "graphics/ImageOutputDev.h"
 
 #include "graphics/PathClassification.h"
+#include "graphics/ScreenColour.h"
 
 #include <Gfx.h>
 #include <GfxState.h>
@@ -82,15 +83,10 @@ void ImageOutputDev::addPathRecord(GfxState *state, bool fill) {
     if (record->segments.empty() || !AllFinite(record->segments))
         return;
 
-    GfxRGB rgb;
-    if (state->getStrokeColorSpace()) {
-        state->getStrokeRGB(&rgb);
-        record->strokeRgb = ToRgb(rgb);
-    }
-    if (state->getFillColorSpace()) {
-        state->getFillRGB(&rgb);
-        record->fillRgb = ToRgb(rgb);
-    }
+    if (state->getStrokeColorSpace())
+        record->strokeRgb = ToRgb(ScreenStrokeRgb(state));
+    if (state->getFillColorSpace())
+        record->fillRgb = ToRgb(ScreenFillRgb(state));
     const double opacity = fill ? state->getFillOpacity() : state->getStrokeOpacity();
     record->opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
     // Widths and dash lengths in page points, so that dashes keep their proportion to the line.

@@ -1,5 +1,6 @@
 #include "text/TextOutputDev.h"
 
+#include "graphics/ScreenColour.h"
 #include "text/GlyphNameUnicode.h"
 #include "text/SpaceWidth.h"
 #include "text/Utf8.h"
@@ -132,9 +133,7 @@ std::u32string encodedText(GfxState *state, CharCode code) {
 bool emboldenedByStroke(GfxState *state) {
     if ((state->getRender() & 3) != 2 || state->getLineWidth() <= 0)
         return false;
-    GfxRGB fill{}, stroke{};
-    state->getFillRGB(&fill);
-    state->getStrokeRGB(&stroke);
+    const GfxRGB fill = ScreenFillRgb(state), stroke = ScreenStrokeRgb(state);
     return fill.r == stroke.r && fill.g == stroke.g && fill.b == stroke.b;
 }
 
@@ -347,8 +346,7 @@ void TextOutputDev::captureCharRecord(GfxState *state, double x, double y, const
     record->smallCaps = style.smallCaps;
     record->fontName = style.wordFontName;
 
-    GfxRGB rgb{};
-    state->getFillRGB(&rgb);
+    const GfxRGB rgb = ScreenFillRgb(state);
     record->color[0] = ColorByte(rgb.r);
     record->color[1] = ColorByte(rgb.g);
     record->color[2] = ColorByte(rgb.b);

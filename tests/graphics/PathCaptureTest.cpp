@@ -257,6 +257,8 @@ TEST_F(PathCaptureTest, RecordCarriesColoursWidthAndDashes) {
     } cases[] = {
         {"gray", "0.5 g 0 0 m 5 5 l f", {128, 128, 128}, 1, {}},
         {"RGB", "0.2 0.4 0.6 rg 0 0 m 5 5 l f", {51, 102, 153}, 1, {}},
+        // R = 1 - min(1, C + K), as screen readers show it, not a press's duller green.
+        {"CMYK", "0.58 0.35 0.71 0.14 k 0 0 m 5 5 l f", {71, 130, 38}, 1, {}},
         {"zero width draws the thinnest line", "0 w 0 0 m 5 5 l S", {0, 0, 0}, 0.25, {}},
         {"width and dashes scale with the matrix",
          "2 0 0 2 0 0 cm 3 w [3 2] 0 d 0 0 m 5 5 l S",
