@@ -26,12 +26,21 @@ double writtenFontPoints(const TextCharRecord &r) {
     return WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
 }
 
+char32_t firstCharacter(const TextCharRecord &r) {
+    char32_t c = 0;
+    return DecodeUtf8(r.text, 0, c) == 0 ? 0 : c;
+}
+
+// True for a character of the CJK scripts and their full-width forms.
+bool isCjkCharacter(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
 // True for an opening quote or bracket. CJK type sets one back into the cell of the character
 // before it, its glyph standing in the right half of its own cell.
-bool opensQuoteOrBracket(const TextCharRecord &r) {
-    char32_t c = 0;
-    if (DecodeUtf8(r.text, 0, c) == 0)
-        return false;
+bool opensQuoteOrBracket(char32_t c) {
     switch (c) {
     case U'\u2018':
     case U'\u201C':
@@ -101,10 +110,11 @@ void fitLine(const LineGroup &line, GlyphAdvances &advances) {
             continue;
         }
         double written = *natural;
-        // A mark set back into this character's cell takes the shortfall itself: squeezed, the
+        // A mark set back into a CJK character's cell takes the shortfall itself: squeezed, the
         // character would look narrow, the mark hardly shows it.
-        const bool yieldsToMark =
-            followed && opensQuoteOrBracket(*line[i + 1]) && room < kOverlapShare * r.advance;
+        const bool yieldsToMark = followed && isCjkCharacter(firstCharacter(r)) &&
+                                  opensQuoteOrBracket(firstCharacter(*line[i + 1])) &&
+                                  room < kOverlapShare * r.advance;
         if (room < written && !yieldsToMark) {
             // LibreOffice drops negative spacing on the last character of a run: a run that must
             // be narrower is scaled down instead (whole percent, never below half its scale),

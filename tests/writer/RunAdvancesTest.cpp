@@ -15,13 +15,13 @@ namespace {
 
 constexpr char32_t kMissing = 0xE000; // a glyph the test font lacks
 
-// Every glyph half an em wide, "m" a whole em, a space a quarter; no glyph for kMissing.
+// Every glyph half an em wide, "m" and Han a whole em, a space a quarter; no glyph for kMissing.
 class HalfEmFont final : public GlyphAdvances {
 public:
     std::optional<double> EmAdvance(std::string_view, bool, bool, char32_t c) override {
         if (c == kMissing)
             return std::nullopt;
-        if (c == U'm')
+        if (c == U'm' || c >= 0x4E00)
             return 1.0;
         return c == U' ' ? 0.25 : 0.5;
     }
@@ -146,7 +146,7 @@ TEST(RunAdvancesTest, OverlappingRecordIsNotSquashedBeyondHalfItsWidth) {
 
 TEST(RunAdvancesTest, AQuoteSetBackIntoTheCellBeforeItTakesTheShortfall) {
     // CJK type sets an opening quote half an em back: the character before it keeps its width.
-    Line line({{"m", 10, 10}, {"\xE2\x80\x9C", 15, 10}, {"m", 25, 10}});
+    Line line({{"\xE4\xB8\xAD", 10, 10}, {"\xE2\x80\x9C", 15, 10}, {"m", 25, 10}});
     line.line[0]->advance = line.line[1]->advance = 10;
     HalfEmFont font;
     FitRunAdvances(line.sections, font);
