@@ -20,6 +20,10 @@ constexpr double kLeastScaleShare = 0.5;
 constexpr double kPercent = 100.0;
 // The next character starts this far into a character's own advance when the PDF overlaps them.
 constexpr double kOverlapShare = 0.8;
+// A glyph is widened when the PDF's is wider than its stand-in's by this share, and at most
+// by the second.
+constexpr double kWidenFrom = 1.16;
+constexpr double kMostWidening = 1.25;
 
 // The font size the run writer writes, in points.
 double writtenFontPoints(const TextCharRecord &r) {
@@ -110,6 +114,22 @@ void fitLine(const LineGroup &line, GlyphAdvances &advances) {
             continue;
         }
         double written = *natural;
+        // A glyph much wider than its stand-in's (an extended bold set in Times) is widened to
+        // the PDF's, up to a quarter, rather than letter-spaced; a smaller difference stays
+        // spacing, since widening also thickens the strokes. The PDF's own character spacing
+        // is part of the advance, so only glyphs set without it are measured.
+        if (count == 1 && r.charSpacing == 0 && !IsBlankText(r.text) &&
+            r.advance > written * kWidenFrom) {
+            const int percent =
+                r.horizScale == 1.0 ? static_cast<int>(kPercent) : WholePercent(r.horizScale);
+            const int widened =
+                std::min(static_cast<int>(std::floor(percent * r.advance / written)),
+                         static_cast<int>(std::floor(percent * kMostWidening)));
+            if (widened > percent) {
+                r.horizScale = widened / kPercent;
+                written = written * widened / percent;
+            }
+        }
         // A mark set back into a CJK character's cell takes the shortfall itself: squeezed, the
         // character would look narrow, the mark hardly shows it.
         const bool yieldsToMark = followed && isCjkCharacter(firstCharacter(r)) &&

@@ -144,6 +144,25 @@ TEST(RunAdvancesTest, OverlappingRecordIsNotSquashedBeyondHalfItsWidth) {
     EXPECT_EQ(line.line[0]->charSpacing, 0.0);
 }
 
+TEST(RunAdvancesTest, AGlyphMuchWiderThanItsStandInIsWidenedNotSpaced) {
+    // 5 pt glyphs in the test font: 6 pt is widened, 12 pt as far as a quarter and spaced for
+    // the rest, 5.5 pt only spaced; a glyph set with the PDF's character spacing keeps its width.
+    Line line({{"a", 10, 6}, {"b", 16, 12}, {"c", 28, 5.5}, {"d", 33.5, 6}, {"e", 39.5, 5}});
+    for (std::size_t i = 0; i < 5; ++i) {
+        line.line[i]->advance = line.line[i]->width;
+        line.line[i]->charSpacing = i == 3 ? 0.5 : 0;
+    }
+    HalfEmFont font;
+    FitRunAdvances(line.sections, font);
+    const std::vector<int> percents = {120, 125, 100, 100, 100};
+    const std::vector<double> starts = wordStarts(line.line, font);
+    for (std::size_t i = 0; i < percents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(WholePercent(line.line[i]->horizScale), percents[i]);
+        EXPECT_NEAR(starts[i], line.line[i]->x, 0.5 / kTwipsPerPoint);
+    }
+}
+
 TEST(RunAdvancesTest, AQuoteSetBackIntoTheCellBeforeItTakesTheShortfall) {
     // CJK type sets an opening quote half an em back: the character before it keeps its width.
     Line line({{"\xE4\xB8\xAD", 10, 10}, {"\xE2\x80\x9C", 15, 10}, {"m", 25, 10}});
