@@ -43,6 +43,87 @@ bool IsSquareScript(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+double GlyphWidthScale(const TextCharRecord &record) {
+    const auto &tm = record.textMatrix;
+    const auto &ctm = record.ctm;
+    const double width =
+        std::hypot(tm[0] * ctm[0] + tm[1] * ctm[2], tm[0] * ctm[1] + tm[1] * ctm[3]);
+    const double height =
+        std::hypot(tm[2] * ctm[0] + tm[3] * ctm[2], tm[2] * ctm[1] + tm[3] * ctm[3]);
+    const double horizontal = record.horizScale > 0 ? record.horizScale : 1.0;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width / height))
+        return horizontal;
+    return horizontal * width / height;
+}
+
+bool BreaksWithoutSpace(char32_t c) {
+    const bool hangul = (c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97F) ||
+                        (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x3130 && c <= 0x318F);
+    return IsSquareScript(c) && !hangul;
+}
+
+bool OpensQuoteOrBracket(char32_t c) {
+    switch (c) {
+    case U'\u2018':
+    case U'\u201C':
+    case U'\u3008':
+    case U'\u300A':
+    case U'\u300C':
+    case U'\u300E':
+    case U'\u3010':
+    case U'\u3014':
+    case U'\u3016':
+    case U'\uFF08':
+    case U'\uFF3B':
+    case U'\uFF5B':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ClosesClause(char32_t c) {
+    switch (c) {
+    case U'\u2019':
+    case U'\u201D':
+    case U'\u2026':
+    case U'\u3001':
+    case U'\u3002':
+    case U'\u3009':
+    case U'\u300B':
+    case U'\u300D':
+    case U'\u300F':
+    case U'\u3011':
+    case U'\u3015':
+    case U'\u3017':
+    case U'\uFF01':
+    case U'\uFF09':
+    case U'\uFF0C':
+    case U'\uFF0E':
+    case U'\uFF1A':
+    case U'\uFF1B':
+    case U'\uFF1F':
+    case U'\uFF3D':
+    case U'\uFF5D':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool JoinsWithoutSpace(std::string_view lineEnd, std::string_view nextStart) {
+    char32_t last = 0, first = 0;
+    // The last character starts at the lead byte before its (at most three) continuation bytes.
+    std::size_t at = lineEnd.size();
+    while (at > 1 && lineEnd.size() - at < 3 &&
+           (static_cast<unsigned char>(lineEnd[at - 1]) & 0xC0) == 0x80)
+        --at;
+    at = at > 0 ? at - 1 : 0;
+    const bool ended = !lineEnd.empty() && DecodeUtf8(lineEnd, at, last) > 0;
+    const bool started = DecodeUtf8(nextStart, 0, first) > 0;
+    return (ended && BreaksWithoutSpace(last)) || (started && BreaksWithoutSpace(first));
+}
+
 bool IsBlankText(std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {

@@ -40,6 +40,7 @@ bool sameFormat(const TextCharRecord &a, const TextCharRecord &b) {
            a.smallCaps == b.smallCaps && a.invisible == b.invisible &&
            offsetHalfPoints(a) == offsetHalfPoints(b) && a.underline == b.underline &&
            a.strike == b.strike && a.shaded == b.shaded &&
+           FlowWidthPercent(a) == FlowWidthPercent(b) &&
            (!a.shaded || std::equal(a.shading, a.shading + 3, b.shading));
 }
 
@@ -122,7 +123,8 @@ std::vector<FlowRun> paragraphRuns(const FlowParagraph &paragraph, const Paragra
                 if (hyphen == LineEndHyphen::Breaks) {
                     text.resize(text.size() - endingHyphenLength(text));
                     text += kSoftHyphen;
-                } else if (hyphen == LineEndHyphen::None && !endsWithSoftHyphen(text)) {
+                } else if (hyphen == LineEndHyphen::None && !endsWithSoftHyphen(text) &&
+                           !JoinsWithoutSpace(text, line[first]->text)) {
                     text += ' ';
                 }
             }
@@ -169,6 +171,8 @@ void appendRun(MarkupFragment &out, const FlowRun &run) {
         AppendShading(out, r.shading);
     if (spacingTwips != 0)
         out.Start("w:spacing").Attribute("w:val", spacingTwips).End();
+    if (const int percent = FlowWidthPercent(r); percent != 100)
+        out.Start("w:w").Attribute("w:val", percent).End();
     if (r.hasVerticalOffset && offsetHalfPoints(r) != 0)
         out.Start("w:position").Attribute("w:val", offsetHalfPoints(r)).End();
     if (r.invisible)

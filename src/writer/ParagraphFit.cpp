@@ -38,9 +38,15 @@ struct Box {
     double breakWidth = 0; // drawn only where it ends a line: a soft hyphen
 };
 
+// The written size of record r's font in points, its glyphs' widths scaled as written.
+double writtenWidthPoints(const TextCharRecord &r) {
+    return WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint *
+           FlowWidthPercent(r) / 100.0;
+}
+
 // Record r's advance as written: its Word font at the written size, or the PDF's own advance.
 double writtenAdvance(const TextCharRecord &r, GlyphAdvances &advances, int &count) {
-    const double points = WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
+    const double points = writtenWidthPoints(r);
     double ems = 0;
     bool known = true;
     count = 0;
@@ -60,8 +66,7 @@ double writtenAdvance(const TextCharRecord &r, GlyphAdvances &advances, int &cou
 
 // The written width of a space in record r's font.
 double spaceAdvance(const TextCharRecord &r, GlyphAdvances &advances) {
-    const double points = WholeHalfPoints(r.fontSize, kLeastFontHalfPoints) / kHalfPointsPerPoint;
-    return WrittenEmAdvance(advances, r, U' ').value_or(0.25) * points;
+    return WrittenEmAdvance(advances, r, U' ').value_or(0.25) * writtenWidthPoints(r);
 }
 
 bool isSoftHyphen(const std::string &text) {
@@ -89,8 +94,9 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
     std::vector<Box> boxes;
     double glue = 0;
     int glueCharacters = 0;
-    bool open = false;  // a box takes the next visible character
-    bool joins = false; // the line above goes on in this one without a space
+    bool open = false;    // a box takes the next visible character
+    bool joins = false;   // the line above goes on in this one without a space
+    std::string lastText; // the last visible character of the line above
     for (std::size_t l = 0; l < p.lines.size(); ++l) {
         const LineGroup &line = *p.lines[l];
         std::size_t first = 0, last = line.size();
@@ -105,7 +111,8 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
         const char start = head.empty() ? '\0' : head.front();
         const bool compound =
             joins && ((start >= 'A' && start <= 'Z') || (start >= '0' && start <= '9'));
-        if (!boxes.empty() && !compound && !(joins && boxes.back().breakWidth > 0)) {
+        if (!boxes.empty() && !compound && !(joins && boxes.back().breakWidth > 0) &&
+            !JoinsWithoutSpace(lastText, head)) {
             glue = spaceAdvance(*line[first], advances);
             glueCharacters = 1;
         }
@@ -157,11 +164,18 @@ std::vector<Box> boxesOf(const FlowParagraph &p, GlyphAdvances &advances, double
             }
             boxes.back().width += advance;
             boxes.back().characters += count;
-            // The reader may break after a hyphen inside a word.
-            if (isHyphen(r.text) && boxes.back().characters > 1)
+            // The reader may break after a hyphen inside a word, and between two characters of
+            // Chinese or Japanese text but not before a closing mark or after an opening one.
+            char32_t c = 0, next = 0;
+            DecodeUtf8(r.text, 0, c);
+            if (i + 1 < last)
+                DecodeUtf8(line[i + 1]->text, 0, next);
+            if ((isHyphen(r.text) && boxes.back().characters > 1) ||
+                (BreaksWithoutSpace(c) && !OpensQuoteOrBracket(c) && !ClosesClause(next)))
                 open = false;
         }
         joins = isHyphen(line[last - 1]->text);
+        lastText = line[last - 1]->text;
         open = false;
     }
     return boxes;
@@ -471,6 +485,13 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
             fit.lineSpacingTwips[l] = fit.lineSpacingTwips[l - 1];
     }
     return fit;
+}
+
+int FlowWidthPercent(const TextCharRecord &r) {
+    // Within this many percent of upright type, the difference does not show.
+    constexpr int kLeastShownPercent = 3;
+    const int percent = WholePercent(GlyphWidthScale(r));
+    return std::abs(percent - 100) < kLeastShownPercent ? 100 : percent;
 }
 
 } // namespace quillmark

@@ -35,35 +35,6 @@ char32_t firstCharacter(const TextCharRecord &r) {
     return DecodeUtf8(r.text, 0, c) == 0 ? 0 : c;
 }
 
-// True for a character of the CJK scripts and their full-width forms.
-bool isCjkCharacter(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-// True for an opening quote or bracket. CJK type sets one back into the cell of the character
-// before it, its glyph standing in the right half of its own cell.
-bool opensQuoteOrBracket(char32_t c) {
-    switch (c) {
-    case U'\u2018':
-    case U'\u201C':
-    case U'\u3008':
-    case U'\u300A':
-    case U'\u300C':
-    case U'\u300E':
-    case U'\u3010':
-    case U'\u3014':
-    case U'\u3016':
-    case U'\uFF08':
-    case U'\uFF3B':
-    case U'\uFF5B':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A tab is written before a record only when it has something to show.
 bool placedByTab(const TextCharRecord &r) {
     return r.tabBefore && !IsBlankText(r.text);
@@ -132,8 +103,8 @@ void fitLine(const LineGroup &line, GlyphAdvances &advances) {
         }
         // A mark set back into a CJK character's cell takes the shortfall itself: squeezed, the
         // character would look narrow, the mark hardly shows it.
-        const bool yieldsToMark = followed && isCjkCharacter(firstCharacter(r)) &&
-                                  opensQuoteOrBracket(firstCharacter(*line[i + 1])) &&
+        const bool yieldsToMark = followed && IsSquareScript(firstCharacter(r)) &&
+                                  OpensQuoteOrBracket(firstCharacter(*line[i + 1])) &&
                                   room < kOverlapShare * r.advance;
         if (room < written && !yieldsToMark) {
             // LibreOffice drops negative spacing on the last character of a run: a run that must

@@ -158,6 +158,55 @@ TEST(FlowPageWriterTest, AUnicodeHyphenAtALineEndJoinsTheWord) {
     EXPECT_TRUE(Contains(xml, "self\u2010made")) << xml;
 }
 
+// Chinese text breaks its lines between any two characters and sets no space there: its lines
+// join without one.
+TEST(FlowPageWriterTest, ChineseLinesJoinWithoutASpace) {
+    const std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                             "/CMapName /Test def\n/CMapType 2 def\n1 begincodespacerange\n"
+                             "<0000> <FFFF>\nendcodespacerange\n1 beginbfrange\n"
+                             "<0001> <0010> <4E00>\nendbfrange\nendcmap\n"
+                             "CMapName currentdict /CMap defineresource pop\nend\nend";
+    // Twice the characters U+4E00 to U+4E08, a line 324 pt wide.
+    const std::string line =
+        "000100020003000400050006000700080009000100020003000400050006000700080009";
+    const std::string content = "BT /F1 18 Tf 72 700 Td <" + line + "> Tj 0 -24 Td <" + line +
+                                "> Tj 0 -24 Td <000100020003> Tj ET";
+    const std::string xml =
+        flowWithFonts(content, {"<< /Type /Font /Subtype /Type0 /BaseFont /SongTest /Encoding "
+                                "/Identity-H /DescendantFonts [6 0 R] /ToUnicode 7 0 R >>",
+                                "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /SongTest "
+                                "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                                "/Supplement 0 >> /DW 1000 >>",
+                                test::PdfStream(cmap)});
+    EXPECT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
+    EXPECT_FALSE(Contains(xml, " \u4E00")) << xml;
+    EXPECT_TRUE(Contains(xml, "\u4E08\u4E00\u4E01")) << xml; // a line's last, the next's first
+}
+
+// Type condensed or expanded, by the horizontal scaling or by a text matrix wider than it is
+// high, keeps its width as a character scale; within a few percent it is upright.
+TEST(FlowPageWriterTest, CondensedTypeKeepsItsWidth) {
+    struct Case {
+        const char *name;
+        const char *setting;
+        const char *scale; // expected w:w, or nothing
+    } cases[] = {
+        {"horizontal scaling", "/F1 10 Tf 80 Tz 1 0 0 1 72 700 Tm", "80"},
+        {"text matrix", "/F1 1 Tf 12 0 0 10 72 700 Tm", "120"},
+        {"both", "/F1 1 Tf 90 Tz 8 0 0 10 72 700 Tm", "72"},
+        {"nearly upright", "/F1 10 Tf 98 Tz 1 0 0 1 72 700 Tm", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = flow(std::string("BT ") + c.setting +
+                                     " (A line of condensed text in a paragraph.) Tj ET");
+        if (c.scale)
+            EXPECT_TRUE(Contains(xml, std::string("<w:w w:val=\"") + c.scale + "\"/>")) << xml;
+        else
+            EXPECT_FALSE(Contains(xml, "<w:w ")) << xml;
+    }
+}
+
 // A paragraph's last line, short and mostly code set a point smaller than its text, goes on the
 // paragraph; a smaller line of its own after it does not.
 TEST(FlowPageWriterTest, ALineMostlyOfSmallerCodeGoesOnItsParagraph) {
