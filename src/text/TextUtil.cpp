@@ -46,14 +46,17 @@ bool IsSquareScript(char32_t c) {
 double GlyphWidthScale(const TextCharRecord &record) {
     const auto &tm = record.textMatrix;
     const auto &ctm = record.ctm;
-    const double width =
-        std::hypot(tm[0] * ctm[0] + tm[1] * ctm[2], tm[0] * ctm[1] + tm[1] * ctm[3]);
-    const double height =
-        std::hypot(tm[2] * ctm[0] + tm[3] * ctm[2], tm[2] * ctm[1] + tm[3] * ctm[3]);
+    const double xx = tm[0] * ctm[0] + tm[1] * ctm[2], xy = tm[0] * ctm[1] + tm[1] * ctm[3];
+    const double yx = tm[2] * ctm[0] + tm[3] * ctm[2], yy = tm[2] * ctm[1] + tm[3] * ctm[3];
+    // Width over the height across the baseline (the area over the width), so that a slant (a
+    // sheared matrix) does not count.
+    const double squaredWidth = xx * xx + xy * xy;
+    const double area = std::fabs(xx * yy - xy * yx);
     const double horizontal = record.horizScale > 0 ? record.horizScale : 1.0;
-    if (!(width > 0) || !(height > 0) || !std::isfinite(width / height))
+    if (!(area > 0) || !(squaredWidth > 0))
         return horizontal;
-    return horizontal * width / height;
+    const double aspect = squaredWidth / area;
+    return std::isfinite(aspect) ? horizontal * aspect : horizontal;
 }
 
 bool BreaksWithoutSpace(char32_t c) {
