@@ -3,6 +3,7 @@
 #include "text/TextUtil.h"
 #include "writer/CMarkup.h"
 #include "writer/MarkupFragment.h"
+#include "writer/ParagraphFit.h"
 #include "writer/ParagraphWriter.h"
 #include "writer/RelationshipsPart.h"
 #include "writer/WordUnits.h"
@@ -72,6 +73,9 @@ void appendRun(MarkupFragment &out, const TextCharRecord &face, const std::strin
     out.Start("w:r").OpenInline();
     out.Start("w:rPr").Open();
     AppendRunFace(out, face);
+    // Condensed type at full width would not fit its frame's line.
+    if (const int percent = FlowWidthPercent(face); percent != 100)
+        out.Start("w:w").Attribute("w:val", percent).End();
     out.Close();
     out.Start("w:t").Attribute("xml:space", "preserve").Text(text);
     out.Close();

@@ -13,12 +13,13 @@ namespace {
 using test::Contains;
 using test::CountOf;
 
-// Four pages with a running title and a body line; the first three number themselves at the
-// foot, the fourth does not.
-std::string report() {
+// Four pages with a running title (set with `titleSetting`) and a body line; the first three
+// number themselves at the foot, the fourth does not.
+std::string report(const std::string &titleSetting = "") {
     std::vector<std::string> pages;
     for (int p = 1; p <= 4; ++p) {
-        std::string content = "BT /F1 9 Tf 72 760 Td (Quarterly Report) Tj ET "
+        std::string content = "BT /F1 9 Tf " + titleSetting +
+                              " 72 760 Td (Quarterly Report) Tj ET "
                               "BT /F1 12 Tf 72 600 Td (Body text of page " +
                               std::to_string(p) + ".) Tj ET ";
         if (p < 4)
@@ -55,6 +56,12 @@ TEST(HeaderFooterPartsTest, RunningTextGoesOnceIntoHeaderAndFooter) {
     EXPECT_TRUE(Contains(rels, "Target=\"footer2.xml\"")) << rels;
     EXPECT_TRUE(Contains(types, "PartName=\"/word/header1.xml\"")) << types;
     EXPECT_TRUE(Contains(types, "PartName=\"/word/footer2.xml\"")) << types;
+}
+
+TEST(HeaderFooterPartsTest, ACondensedRunningTitleKeepsItsWidth) {
+    const std::string header =
+        test::ConvertToEntries(report("75 Tz"), DocumentLayout::Flow, {"word/header1.xml"})[0];
+    EXPECT_TRUE(Contains(header, "<w:w w:val=\"75\"/>")) << header;
 }
 
 TEST(HeaderFooterPartsTest, TheExactLayoutKeepsRunningTextOnItsPages) {
