@@ -490,6 +490,10 @@ ParagraphFit FitParagraph(const FlowParagraph &p, GlyphAdvances &advances) {
 int FlowWidthPercent(const TextCharRecord &r) {
     // Within this many percent of upright type, the difference does not show.
     constexpr int kLeastShownPercent = 3;
+    // Text that does not show (a scan's recognised words, each fitted to its picture) keeps
+    // upright type, and its runs stay whole.
+    if (r.invisible)
+        return 100;
     const int percent = WholePercent(GlyphWidthScale(r));
     return std::abs(percent - 100) < kLeastShownPercent ? 100 : percent;
 }

@@ -28,7 +28,8 @@ struct ParagraphFit {
 ParagraphFit FitParagraph(const FlowParagraph &paragraph, GlyphAdvances &advances);
 
 // The character scale, in whole percent, at which flowing text sets record r: the width the PDF
-// draws its glyphs at (condensed or expanded type), or 100 within a few percent of that.
+// draws its glyphs at (condensed or expanded type), or 100 within a few percent of that and for
+// text that does not show.
 int FlowWidthPercent(const TextCharRecord &r);
 
 } // namespace quillmark

@@ -196,6 +196,8 @@ TEST(FlowPageWriterTest, CondensedTypeKeepsItsWidth) {
         {"both", "/F1 1 Tf 90 Tz 8 0 0 10 72 700 Tm", "72"},
         {"nearly upright", "/F1 10 Tf 98 Tz 1 0 0 1 72 700 Tm", nullptr},
         {"slanted", "/F1 10 Tf 1 0 0.4 1 72 700 Tm", nullptr},
+        {"invisible, as a scan's recognised text", "/F1 10 Tf 3 Tr 80 Tz 1 0 0 1 72 700 Tm",
+         nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
