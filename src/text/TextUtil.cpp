@@ -116,13 +116,7 @@ bool ClosesClause(char32_t c) {
 
 bool JoinsWithoutSpace(std::string_view lineEnd, std::string_view nextStart) {
     char32_t last = 0, first = 0;
-    // The last character starts at the lead byte before its (at most three) continuation bytes.
-    std::size_t at = lineEnd.size();
-    while (at > 1 && lineEnd.size() - at < 3 &&
-           (static_cast<unsigned char>(lineEnd[at - 1]) & 0xC0) == 0x80)
-        --at;
-    at = at > 0 ? at - 1 : 0;
-    const bool ended = !lineEnd.empty() && DecodeUtf8(lineEnd, at, last) > 0;
+    const bool ended = !lineEnd.empty() && DecodeUtf8(lineEnd, LastUtf8Start(lineEnd), last) > 0;
     const bool started = DecodeUtf8(nextStart, 0, first) > 0;
     return (ended && BreaksWithoutSpace(last)) || (started && BreaksWithoutSpace(first));
 }

@@ -71,4 +71,14 @@ void AppendUtf8(std::string &out, char32_t cp) {
     }
 }
 
+std::size_t LastUtf8Start(std::string_view text) {
+    if (text.empty())
+        return 0;
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    return start;
+}
+
 } // namespace quillmark

@@ -232,11 +232,7 @@ std::string_view TrimWhiteSpace(std::string_view text) {
     while (!text.empty() && IsWhiteSpace(decodeAt(text, 0, length)))
         text.remove_prefix(length);
     while (!text.empty()) {
-        // Step back to the lead byte of the last sequence (at most three continuation bytes).
-        std::size_t start = text.size() - 1;
-        while (start > 0 && text.size() - start < 4 &&
-               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
+        const std::size_t start = LastUtf8Start(text);
         const char32_t c = decodeAt(text, start, length);
         if (start + length != text.size() || !IsWhiteSpace(c))
             break;
