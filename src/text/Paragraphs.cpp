@@ -116,10 +116,16 @@ bool isLeaderDot(const std::string &text) {
 }
 
 // Where the line's ink starts and where it ends: blanks the PDF sets before its text, as
-// spreadsheets pad figures to a column's right edge, do not move the line's left edge.
+// spreadsheets pad figures to a column's right edge, do not move the line's left edge, nor does
+// the space many producers set after a line's last word move its right edge.
 std::pair<double, double> visibleExtent(const LineGroup &line) {
     const TextCharRecord &head = *line.front();
-    const double right = head.x + std::max(head.lineWidth, 0.0);
+    double right = head.x + std::max(head.lineWidth, 0.0);
+    const auto last = std::find_if(line.rbegin(), line.rend(),
+                                   [](const TextCharRecord *r) { return !IsBlankText(r->text); });
+    if (last == line.rend())
+        return {head.x, right};
+    right = std::min(right, std::max((*last)->x, (*last)->x + (*last)->width));
     for (const TextCharRecord *r : line)
         if (!IsBlankText(r->text))
             return {std::min(r->x, right), right};
@@ -665,8 +671,11 @@ ColumnParagraphs BuildCellParagraphs(const LineList &lines, double left, double 
         }
         if (std::fabs(leftGap - rightGap) <= std::max(kSameEdge, 0.1 * (leftGap + rightGap)) &&
             leftGap > size) {
+            // Indented on one side by what the gaps differ, so the text keeps its centre.
             p.alignment = ParagraphAlignment::Centre;
-            p.leftIndent = p.rightIndent = p.firstLineIndent = 0;
+            p.leftIndent = std::max(leftGap - rightGap, 0.0);
+            p.rightIndent = std::max(rightGap - leftGap, 0.0);
+            p.firstLineIndent = 0;
         } else if (rightGap < 0.5 * leftGap && leftGap > size) {
             p.alignment = ParagraphAlignment::Right;
             // Lines broken short keep their breaks: the paragraph is no wider than its widest

@@ -72,13 +72,16 @@ TEST(FlowPageWriterTest, LinesOfAParagraphBecomeOneParagraphWithOneRun) {
 
 // The lines of a paragraph of several lines end where the PDF's widest line ends: room past it
 // would let the reader take up words of the next lines and set the paragraph shorter. Helvetica
-// 10 pt: "0" is 5.56 pt wide and a space 2.78 pt, so the lines end at 72 + 88.96 pt.
+// 10 pt: "0" is 5.56 pt wide and a space 2.78 pt, so the lines end at 72 + 88.96 pt. The space
+// many producers set after each line's last word ends no line.
 TEST(FlowPageWriterTest, AParagraphsLinesEndWhereThePdfsDo) {
-    const std::string xml = flow("BT /F1 10 Tf 72 700 Td (00000 00000 00000) Tj "
-                                 "0 -12 Td (00000 00000 00000) Tj 0 -12 Td (00000 00000 00000) Tj "
-                                 "0 -12 Td (00000) Tj ET");
-    ASSERT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
-    EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1440\" w:right=\"9021\"")) << xml;
+    for (const std::string end : {"", " "}) {
+        const std::string line = "(00000 00000 00000" + end + ") Tj ";
+        const std::string xml = flow("BT /F1 10 Tf 72 700 Td " + line + "0 -12 Td " + line +
+                                     "0 -12 Td " + line + "0 -12 Td (00000) Tj ET");
+        ASSERT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
+        EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1440\" w:right=\"9021\"")) << end << xml;
+    }
 }
 
 // A column of tight labels of alternating sizes, each a paragraph of its own and each a little
@@ -730,6 +733,33 @@ TEST(FlowPageWriterTest, AFramedPagesTableAndFramesKeepTheirPlaces) {
     ASSERT_NE(box, std::string::npos) << xml;
     const std::size_t paragraph = xml.rfind("<w:p>", box);
     EXPECT_FALSE(Contains(xml.substr(paragraph, box - paragraph), "<w:framePr")) << xml;
+}
+
+// Figures set in the middle of their cells, but 3 pt left of the centre (Helvetica 10 pt: "12" is
+// 11.12 pt wide, set from 256.44 in a cell from 200 to 330): centred, with what the gaps differ
+// as the right indent, so they stay where the PDF has them.
+TEST(FlowPageWriterTest, CentredCellTextKeepsItsCentre) {
+    std::string content = "0 g 0.5 w ";
+    for (int x : {72, 200, 330})
+        content += std::to_string(x) + " 700 m " + std::to_string(x) + " 640 l S ";
+    for (int y : {700, 680, 660, 640})
+        content += "72 " + std::to_string(y) + " m 330 " + std::to_string(y) + " l S ";
+    for (int row = 0; row < 3; ++row)
+        content += "BT /F1 10 Tf 76 " + std::to_string(686 - 20 * row) +
+                   " Td (Name) Tj 180.44 0 Td (12) Tj ET ";
+    const std::string xml = flow(content);
+    ASSERT_EQ(CountOf(xml, "<w:tbl>"), 1u) << xml;
+    ASSERT_EQ(CountOf(xml, "<w:jc w:val=\"center\"/>"), 3u) << xml;
+    // Within half a point of 6 pt, as the cell's text area ends inside its rules.
+    for (std::size_t at = xml.find("<w:jc w:val=\"center\"/>"); at != std::string::npos;
+         at = xml.find("<w:jc w:val=\"center\"/>", at + 1)) {
+        const std::string head = "<w:ind w:left=\"0\" w:right=\"";
+        const std::size_t indent = xml.rfind(head, at);
+        ASSERT_NE(indent, std::string::npos) << xml;
+        const int right = std::stoi(xml.substr(indent + head.size()));
+        EXPECT_GE(right, 120) << xml;
+        EXPECT_LE(right, 130) << xml;
+    }
 }
 
 // A table of recognised text without rules at a scan's foot, whose last row holds a mark set so
