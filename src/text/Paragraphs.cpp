@@ -397,6 +397,15 @@ bool leaderOf(const LineGroup &line, std::size_t &from, std::size_t &to, bool &s
     return true;
 }
 
+// The right edge that most of the paragraph's lines but its last end at: the middle one.
+double sharedRight(const std::vector<LineFacts> &lines) {
+    std::vector<double> rights;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        rights.push_back(lines[i].right);
+    std::sort(rights.begin(), rights.end());
+    return rights[rights.size() / 2];
+}
+
 FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edges,
                      double bodySize) {
     FlowParagraph p;
@@ -470,7 +479,11 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
         p.rightIndent = edges.columnRight - maxRight;
         break;
     case ParagraphAlignment::Justified:
-        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);
+        // Set to the edge most of its full lines share: a typesetter that hangs hyphens and
+        // stops into the margin ends some lines past it, which the reader cannot, and the
+        // stretch of every other line would move its words that far.
+        p.rightIndent =
+            edges.columnRight - (n >= 3 ? sharedRight(lines) : maxRight) - (n == 1 ? 2 * room : 0);
         break;
     case ParagraphAlignment::Left:
         p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);

@@ -84,6 +84,19 @@ TEST(FlowPageWriterTest, AParagraphsLinesEndWhereThePdfsDo) {
     }
 }
 
+// A typesetter that hangs stops into the margin ends some lines of a justified paragraph a little
+// past the others (here the middle line's stop, pulled back 1.5 pt, ends 1.28 pt past): the
+// paragraph ends at the edge most of its lines share, as every other line would be stretched past
+// the PDF's to the protruding one's end.
+TEST(FlowPageWriterTest, AJustifiedParagraphEndsWhereMostOfItsLinesDo) {
+    const std::string xml = flow("BT /F1 10 Tf 72 700 Td (00000 00000 00000) Tj "
+                                 "0 -12 Td [(00000 00000 00000) 150 (.)] TJ "
+                                 "0 -12 Td (00000 00000 00000) Tj 0 -12 Td (00000) Tj ET");
+    ASSERT_EQ(CountOf(xml, "<w:p>"), 1u) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:jc w:val=\"both\"/>")) << xml;
+    EXPECT_TRUE(Contains(xml, "<w:ind w:left=\"1440\" w:right=\"9021\"")) << xml;
+}
+
 // A column of tight labels of alternating sizes, each a paragraph of its own and each a little
 // taller as the reader sets it than the PDF's step: in the flow they would add up past the
 // page's foot and push the next page, so the page's paragraphs stand framed at their places.
