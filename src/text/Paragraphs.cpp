@@ -72,6 +72,7 @@ constexpr double kLabelGapShare = 1.35;
 struct LineFacts {
     const LineGroup *line = nullptr;
     double left = 0, right = 0, base = 0, size = 0;
+    double inkRight = 0; // without a space after its last word
     bool bold = false;
     bool tabs = false;
     bool leader = false;        // holds a dot leader, as an entry of a contents page does
@@ -115,21 +116,27 @@ bool isLeaderDot(const std::string &text) {
     return text == "." || text == "\u00B7" || text == "\u2026" || text == "\u2024";
 }
 
-// Where the line's ink starts and where it ends: blanks the PDF sets before its text, as
-// spreadsheets pad figures to a column's right edge, do not move the line's left edge, nor does
-// the space many producers set after a line's last word move its right edge.
+// Where the line starts and where it ends, with the space many producers set after its last
+// word: blanks the PDF sets before its text, as spreadsheets pad figures to a column's right
+// edge, do not move the line's left edge.
 std::pair<double, double> visibleExtent(const LineGroup &line) {
     const TextCharRecord &head = *line.front();
-    double right = head.x + std::max(head.lineWidth, 0.0);
-    const auto last = std::find_if(line.rbegin(), line.rend(),
-                                   [](const TextCharRecord *r) { return !IsBlankText(r->text); });
-    if (last == line.rend())
-        return {head.x, right};
-    right = std::min(right, std::max((*last)->x, (*last)->x + (*last)->width));
+    const double right = head.x + std::max(head.lineWidth, 0.0);
     for (const TextCharRecord *r : line)
         if (!IsBlankText(r->text))
             return {std::min(r->x, right), right};
     return {head.x, right};
+}
+
+// Where the line's ink starts and ends: without that space, which the reader does not draw at a
+// line's end, so an edge set from it would stand a space off the PDF's.
+std::pair<double, double> inkExtent(const LineGroup &line) {
+    auto [left, right] = visibleExtent(line);
+    const auto last = std::find_if(line.rbegin(), line.rend(),
+                                   [](const TextCharRecord *r) { return !IsBlankText(r->text); });
+    if (last != line.rend())
+        right = std::min(right, std::max((*last)->x, (*last)->x + (*last)->width));
+    return {std::min(left, right), right};
 }
 
 // Where a list's label or a heading's number opens the line and a tab, or a gap wider than its
@@ -197,6 +204,7 @@ LineFacts factsOf(const LineGroup &line) {
     f.line = &line;
     const TextCharRecord &head = *line.front();
     std::tie(f.left, f.right) = visibleExtent(line);
+    f.inkRight = inkExtent(line).second;
     f.base = LineBaseline(head);
     // A tab after an item's marker only is the marker's: the item's lines still run on.
     const std::size_t label = f.labelEnd = labelEndOf(line);
@@ -401,7 +409,7 @@ bool leaderOf(const LineGroup &line, std::size_t &from, std::size_t &to, bool &s
 double sharedRight(const std::vector<LineFacts> &lines) {
     std::vector<double> rights;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        rights.push_back(lines[i].right);
+        rights.push_back(lines[i].inkRight);
     std::sort(rights.begin(), rights.end());
     return rights[rights.size() / 2];
 }
@@ -415,10 +423,11 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
     p.fontSize = first.size;
     p.keepsTabs = first.tabs;
     p.columnWidth = edges.columnRight - edges.columnLeft;
-    double minLeft = first.left, maxRight = first.right;
+    double minLeft = first.left, maxRight = first.right, maxInk = first.inkRight;
     for (const LineFacts &f : lines) {
         minLeft = std::min(minLeft, f.left);
         maxRight = std::max(maxRight, f.right);
+        maxInk = std::max(maxInk, f.inkRight);
     }
     const std::size_t n = lines.size();
     if (n >= 2) {
@@ -467,26 +476,26 @@ FlowParagraph finish(const std::vector<LineFacts> &lines, const ColumnEdges &edg
     switch (p.alignment) {
     case ParagraphAlignment::Centre: {
         const double room = std::max(
-            0.0, std::min({minLeft - edges.columnLeft, edges.columnRight - maxRight, first.size}));
+            0.0, std::min({minLeft - edges.columnLeft, edges.columnRight - maxInk, first.size}));
         p.leftIndent = minLeft - edges.columnLeft - room;
         p.firstLineIndent = 0;
-        p.rightIndent = edges.columnRight - maxRight - room;
+        p.rightIndent = edges.columnRight - maxInk - room;
         break;
     }
     case ParagraphAlignment::Right:
         p.leftIndent = std::max(0.0, edges.textLeft - edges.columnLeft);
         p.firstLineIndent = 0;
-        p.rightIndent = edges.columnRight - maxRight;
+        p.rightIndent = edges.columnRight - maxInk;
         break;
     case ParagraphAlignment::Justified:
         // Set to the edge most of its full lines share: a typesetter that hangs hyphens and
         // stops into the margin ends some lines past it, which the reader cannot, and the
         // stretch of every other line would move its words that far.
         p.rightIndent =
-            edges.columnRight - (n >= 3 ? sharedRight(lines) : maxRight) - (n == 1 ? 2 * room : 0);
+            edges.columnRight - (n >= 3 ? sharedRight(lines) : maxInk) - (n == 1 ? 2 * room : 0);
         break;
     case ParagraphAlignment::Left:
-        p.rightIndent = edges.columnRight - maxRight - (n == 1 ? 2 * room : 0);
+        p.rightIndent = edges.columnRight - maxInk - (n == 1 ? 2 * room : 0);
         p.slack = n == 1 ? 0 : room;
         break;
     }
@@ -669,7 +678,7 @@ ColumnParagraphs BuildCellParagraphs(const LineList &lines, double left, double 
     for (FlowParagraph &p : paragraphs) {
         double minLeft = 1e9, maxRight = -1e9;
         for (const LineGroup *line : p.lines) {
-            const auto [lineLeft, lineRight] = visibleExtent(*line);
+            const auto [lineLeft, lineRight] = inkExtent(*line);
             minLeft = std::min(minLeft, lineLeft);
             maxRight = std::max(maxRight, lineRight);
         }
