@@ -229,7 +229,7 @@ void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips) {
 void AppendPageFrame(MarkupFragment &out, const PageFrame &frame) {
     out.Start("w:framePr")
         .Attribute("w:w", WholeTwips(std::max(frame.width, 1.0)))
-        .Attribute("w:wrap", "around")
+        .Attribute("w:wrap", "none")
         .Attribute("w:hAnchor", "page")
         .Attribute("w:vAnchor", "page")
         .Attribute("w:x", WholeTwips(std::max(frame.left, 0.0)))
