@@ -174,7 +174,8 @@ void carveWithInner(LineList &lines, PageTable &table) {
 
 } // namespace
 
-std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
+std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules,
+                                  const std::function<bool(const LineGroup &)> &running) {
     std::vector<PageTable> tables;
     std::vector<GlyphBox> glyphs;
     for (const LineGroup &line : lines)
@@ -202,9 +203,24 @@ std::vector<PageTable> TakeTables(LineList &lines, const PageRules &rules) {
     for (std::size_t i = 0; i < rules.rules.size(); ++i)
         if (rules.rules[i].horizontal && rules.rules[i].drawn && !used.count(static_cast<int>(i)))
             parting.push_back(&rules.rules[i]);
+    LineList runningLines;
+    if (running) {
+        const auto start = std::stable_partition(lines.begin(), lines.end(),
+                                                 [&](const LineGroup &l) { return !running(l); });
+        runningLines.assign(std::make_move_iterator(start), std::make_move_iterator(lines.end()));
+        lines.erase(start, lines.end());
+    }
     for (PageTable &table : FindAlignedTables(lines, parting)) {
         carve(lines, table);
         tables.push_back(std::move(table));
+    }
+    // Back among the lines, top to bottom.
+    for (LineGroup &line : runningLines) {
+        const double top = line.front()->lineTop;
+        const auto at = std::find_if(lines.begin(), lines.end(), [top](const LineGroup &l) {
+            return l.front()->lineTop > top;
+        });
+        lines.insert(at, std::move(line));
     }
     std::stable_sort(tables.begin(), tables.end(),
                      [](const PageTable &a, const PageTable &b) { return a.Top() < b.Top(); });

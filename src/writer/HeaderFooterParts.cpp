@@ -169,6 +169,31 @@ void HeaderFooterParts::Register(RelationshipsPart &relationships) {
     }
 }
 
+bool HeaderFooterParts::runningItems(const LineGroup &line, int page,
+                                     std::vector<std::size_t> &items) const {
+    items.clear();
+    if (line.empty())
+        return false;
+    const std::vector<Piece> pieces = piecesOf(line);
+    const double baseline = LineBaseline(*line.front());
+    for (const Piece &piece : pieces) {
+        std::size_t i = 0;
+        while (i < items_.size() &&
+               !quillmark::IsRunningLine(items_[i].item, piece.text, piece.left, piece.right,
+                                         baseline, page))
+            ++i;
+        if (i == items_.size())
+            break;
+        items.push_back(i);
+    }
+    return !pieces.empty() && items.size() == pieces.size();
+}
+
+bool HeaderFooterParts::IsRunningLine(const LineGroup &line, int page) const {
+    std::vector<std::size_t> items;
+    return runningItems(line, page, items);
+}
+
 SectionParts HeaderFooterParts::TakeRunningLines(PageLayout &layout, int page) {
     SectionParts parts;
     if (items_.empty())
@@ -184,18 +209,8 @@ SectionParts HeaderFooterParts::TakeRunningLines(PageLayout &layout, int page) {
     for (LineGroup &line : layout.lines) {
         if (line.empty())
             continue;
-        const double baseline = LineBaseline(*line.front());
         Found f{&line, piecesOf(line), {}};
-        for (const Piece &piece : f.pieces) {
-            std::size_t i = 0;
-            while (i < items_.size() && !IsRunningLine(items_[i].item, piece.text, piece.left,
-                                                       piece.right, baseline, page))
-                ++i;
-            if (i == items_.size())
-                break;
-            f.items.push_back(i);
-        }
-        if (f.pieces.empty() || f.items.size() != f.pieces.size())
+        if (!runningItems(line, page, f.items))
             continue;
         for (std::size_t i : f.items)
             shown[i] = true;

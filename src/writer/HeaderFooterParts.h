@@ -27,6 +27,9 @@ public:
     int PageNumberPage() const { return pageNumberPage_; }
     int PageNumberStart() const { return pageNumberStart_; }
 
+    // Whether every piece of the line is a running item of PDF page `page`.
+    bool IsRunningLine(const LineGroup &line, int page) const;
+
     // Empties the lines of PDF page `page` that are running items, and returns the parts its
     // sections show. A page shows a header (or footer) only when it shows every item of it;
     // other pages keep their lines and show an empty part. The first occurrence of each item
@@ -44,6 +47,10 @@ private:
         TextCharRecord face; // the head of its first occurrence
         double width = 0;
     };
+    // Whether every piece of the line is a running item of the page; `items` takes the item of
+    // each piece, as far as they are.
+    bool runningItems(const LineGroup &line, int page, std::vector<std::size_t> &items) const;
+
     std::vector<Part> items_;
     int pageNumberPage_ = -1, pageNumberStart_ = -1;
     // Relationship ids of the parts with the items and of the empty ones.

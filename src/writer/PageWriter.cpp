@@ -262,7 +262,8 @@ void analyseCellGaps(PageTable &table, CharacterList &records) {
 } // namespace
 
 PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *tableRules,
-                       const std::vector<FigureArea> &figures) {
+                       const std::vector<FigureArea> &figures,
+                       const std::function<bool(const LineGroup &)> &running) {
     PageLayout layout;
     // Text the reader lays out itself breaks its lines at the word spaces.
     if (!fitRuns)
@@ -283,7 +284,7 @@ PageLayout AnalysePage(CharacterList &records, bool fitRuns, const PageRules *ta
             AnalyseBoxGaps(box.records, records);
         layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(figureText.begin()),
                             std::make_move_iterator(figureText.end()));
-        layout.tables = TakeTables(layout.lines, *tableRules);
+        layout.tables = TakeTables(layout.lines, *tableRules, running);
         std::vector<RotatedLine> turned = turnedOutOfTables(records, layout);
         layout.boxed.insert(layout.boxed.end(), std::make_move_iterator(turned.begin()),
                             std::make_move_iterator(turned.end()));
@@ -616,8 +617,11 @@ int WritePage(CConverterSession &session) {
         figures = FindFigureAreas(*graphics);
         DropFigureRules(rules, figures);
     }
-    PageLayout layout =
-        AnalysePage(session.PageRecords(), !flowing, flowing ? &rules : nullptr, figures);
+    const HeaderFooterParts &running = session.HeaderFooter();
+    const int page = session.CurrentPage();
+    PageLayout layout = AnalysePage(
+        session.PageRecords(), !flowing, flowing ? &rules : nullptr, figures,
+        [&running, page](const LineGroup &line) { return running.IsRunningLine(line, page); });
     if (!layout.tables.empty() && graphics)
         DropTableGraphics(*graphics, rules, layout.tables);
     if (flowing && graphics) {

@@ -87,9 +87,12 @@ struct PageLayout {
 // without, a page's no-break spaces that stand for its word spaces become plain ones.
 // With `tableRules`, the page's tables are found first (from those rules and the text) and their
 // text is set apart in `tables`, after the text of the `figures` has been set apart in boxes.
+// Lines that `running` tells are the document's running heads and feet (a page number under a
+// table) take no part in tables of aligned text.
 PageLayout AnalysePage(CharacterList &records, bool fitRuns = true,
                        const PageRules *tableRules = nullptr,
-                       const std::vector<FigureArea> &figures = {});
+                       const std::vector<FigureArea> &figures = {},
+                       const std::function<bool(const LineGroup &)> &running = {});
 
 // Links the head of every line to the line above it (lineAbove), within and across sections.
 void LinkLinesAbove(std::vector<TextSection> &sections);

@@ -72,6 +72,35 @@ TEST(HeaderFooterPartsTest, TheExactLayoutKeepsRunningTextOnItsPages) {
     EXPECT_EQ(CountOf(parts[0], "<w:t>Q</w:t>"), 4u) << "a run per character, on every page";
 }
 
+// A page's number and title at its foot, under a table of aligned text a row's step above them:
+// the line is the running foot of every page, not a last row of the table, and goes into the
+// footer part as on the other pages.
+TEST(HeaderFooterPartsTest, ARunningFootUnderATableStaysOutOfIt) {
+    std::vector<std::string> pages;
+    for (int p = 1; p <= 4; ++p) {
+        std::string content =
+            "BT /F1 12 Tf 72 600 Td (Body text of page " + std::to_string(p) + ".) Tj ET ";
+        if (p == 2) {
+            const char *cells[3][3] = {
+                {"Name", "Count", "Price"}, {"Apples", "12", "3.50"}, {"Pears", "7", "4.10"}};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    content += "BT /F1 10 Tf " + std::to_string(72 + 128 * c) + " " +
+                               std::to_string(78 - 12 * r) + " Td (" + cells[r][c] + ") Tj ET ";
+        }
+        content +=
+            "BT /F1 10 Tf 72 42 Td (" + std::to_string(p) + ") Tj 256 0 Td (Orchard Report) Tj ET";
+        pages.push_back(content);
+    }
+    const std::vector<std::string> parts = test::ConvertToEntries(
+        test::MakePdf(pages), DocumentLayout::Flow, {"word/document.xml", "word/footer1.xml"});
+    const std::string &document = parts[0];
+    ASSERT_TRUE(Contains(parts[1], ">Orchard Report</w:t>")) << parts[1];
+    ASSERT_EQ(CountOf(document, "<w:tbl>"), 1u) << document;
+    EXPECT_EQ(CountOf(document, "<w:tr>"), 3u) << document;
+    EXPECT_FALSE(Contains(document, "Orchard")) << document;
+}
+
 // Two pages of front matter without numbers, then pages numbered from 1: Word's numbering starts
 // over with 1 in the section of the first numbered page, and shows the printed numbers there.
 TEST(HeaderFooterPartsTest, NumberingStartsOverWhereThePrintedNumbersStart) {
