@@ -427,6 +427,20 @@ double filledShare(const std::vector<Row> &rows, std::size_t first, std::size_t 
     return static_cast<double>(filled) / static_cast<double>((end - first) * columns);
 }
 
+// Whether row `at` has text in a column that no row in [first, at) has text in; the pieces'
+// columns as the last table made of the rows set them.
+bool ownsColumn(const std::vector<Row> &rows, std::size_t first, std::size_t at) {
+    for (const Piece &p : rows[at].pieces) {
+        bool shared = false;
+        for (std::size_t i = first; i < at && !shared; ++i)
+            for (const Piece &q : rows[i].pieces)
+                shared = shared || q.column == p.column;
+        if (!shared)
+            return true;
+    }
+    return false;
+}
+
 // The end of the rows from `first` on, up to `end`, before the first that leaves fewer columns
 // than the first rows show (a line across their gaps); `end` when none does.
 std::size_t columnsKeptTo(const std::vector<Row> &rows, std::size_t first, std::size_t end) {
@@ -497,6 +511,15 @@ std::vector<PageTable> FindAlignedTables(const LineList &lines,
                     rows[end].pieces.front().words >= kProseWords &&
                     tableOf(rows, i, end, table, {}, parting) &&
                     filledShare(rows, i, end, table.columnEdges.size() - 1) >= kLeastFilledShare;
+        }
+        // A last row with text in a column that no other row fills (a page's number and title
+        // under the table, lining up with its columns only by chance) is no row of it.
+        if (found && end - i > kLeastRows && ownsColumn(rows, i, end - 1)) {
+            PageTable shorter;
+            if (tableOf(rows, i, end - 1, shorter, {}, parting)) {
+                table = std::move(shorter);
+                --end;
+            }
         }
         if (found) {
             tables.push_back(std::move(table));

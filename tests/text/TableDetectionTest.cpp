@@ -444,6 +444,13 @@ TEST(TableDetectionTest, AlignedTextInThreeColumnsBecomesATableWithoutBorders) {
     const std::string headed = flow(ruledHead);
     EXPECT_EQ(CountOf(headed, "<w:tbl>"), 1u) << headed;
     EXPECT_EQ(CountOf(headed, "<w:tr>"), 3u) << headed;
+
+    // A page's number and title close under the rows, the number left of every column: no row.
+    const std::string footed =
+        flow(itemRows(16) + text(30, 630, "212") + text(222, 630, "Parts Catalogue"));
+    EXPECT_EQ(CountOf(footed, "<w:tbl>"), 1u) << footed;
+    EXPECT_EQ(CountOf(footed, "<w:tr>"), 4u) << footed;
+    EXPECT_TRUE(Contains(test::RunText(footed), "212")) << footed;
 }
 
 // A cell's text wrapped onto a line of its own goes on in its cell: where the rows stand further
