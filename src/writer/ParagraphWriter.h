@@ -61,7 +61,8 @@ void AppendShading(MarkupFragment &out, const unsigned char *rgb);
 void AppendExactSpacing(MarkupFragment &out, int beforeTwips, int lineTwips);
 
 // Where a framed paragraph stands on its page, in points: it takes no room in the flow of text,
-// so nothing above it can push it, nor it what follows.
+// so nothing above it can push it, nor it what follows. The flow runs under it unwrapped: a table
+// (which no reader sets beside a frame) would otherwise move below it, onto the next page.
 struct PageFrame {
     double left = 0, top = 0, width = 0;
 };
