@@ -128,15 +128,20 @@ std::pair<double, double> visibleExtent(const LineGroup &line) {
     return {head.x, right};
 }
 
-// Where the line's ink starts and ends: without that space, which the reader does not draw at a
-// line's end, so an edge set from it would stand a space off the PDF's.
-std::pair<double, double> inkExtent(const LineGroup &line) {
-    auto [left, right] = visibleExtent(line);
+// Where the line's ink ends, short of its `right` end: without that space, which the reader does
+// not draw at a line's end, so an edge set from it would stand a space off the PDF's.
+double inkRightOf(const LineGroup &line, double right) {
     const auto last = std::find_if(line.rbegin(), line.rend(),
                                    [](const TextCharRecord *r) { return !IsBlankText(r->text); });
-    if (last != line.rend())
-        right = std::min(right, std::max((*last)->x, (*last)->x + (*last)->width));
-    return {std::min(left, right), right};
+    return last == line.rend() ? right
+                               : std::min(right, std::max((*last)->x, (*last)->x + (*last)->width));
+}
+
+// Where the line's ink starts and ends.
+std::pair<double, double> inkExtent(const LineGroup &line) {
+    const auto [left, right] = visibleExtent(line);
+    const double ink = inkRightOf(line, right);
+    return {std::min(left, ink), ink};
 }
 
 // Where a list's label or a heading's number opens the line and a tab, or a gap wider than its
@@ -204,7 +209,7 @@ LineFacts factsOf(const LineGroup &line) {
     f.line = &line;
     const TextCharRecord &head = *line.front();
     std::tie(f.left, f.right) = visibleExtent(line);
-    f.inkRight = inkExtent(line).second;
+    f.inkRight = inkRightOf(line, f.right);
     f.base = LineBaseline(head);
     // A tab after an item's marker only is the marker's: the item's lines still run on.
     const std::size_t label = f.labelEnd = labelEndOf(line);

@@ -172,7 +172,7 @@ void HeaderFooterParts::Register(RelationshipsPart &relationships) {
 bool HeaderFooterParts::runningItems(const LineGroup &line, int page,
                                      std::vector<std::size_t> &items) const {
     items.clear();
-    if (line.empty())
+    if (items_.empty() || line.empty())
         return false;
     const std::vector<Piece> pieces = piecesOf(line);
     const double baseline = LineBaseline(*line.front());
